@@ -20,7 +20,7 @@ using ListenerId = uint64_t;
 
 template <class... Args>
 class EventChannel {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     EventChannel() = default;
@@ -89,7 +89,7 @@ public:
 
     std::string name;
 
-private:
+  private:
     struct Listener {
         ListenerId id = 0;
         Fn fn;

@@ -21,9 +21,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
-        default: return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        default:
+            return "";
     }
 }
 
@@ -42,14 +45,28 @@ void Emit(LogLevel level, std::string_view text, bool always) {
 
 namespace Log {
 
-void Info(std::string_view text) { Emit(LogLevel::Info, text, false); }
-void Warning(std::string_view text) { Emit(LogLevel::Warning, text, false); }
-void Error(std::string_view text) { Emit(LogLevel::Error, text, false); }
-void Report(std::string_view text) { Emit(LogLevel::Error, text, true); }
+void Info(std::string_view text) {
+    Emit(LogLevel::Info, text, false);
+}
+void Warning(std::string_view text) {
+    Emit(LogLevel::Warning, text, false);
+}
+void Error(std::string_view text) {
+    Emit(LogLevel::Error, text, false);
+}
+void Report(std::string_view text) {
+    Emit(LogLevel::Error, text, true);
+}
 
-bool Enabled() { return State().enabled; }
-void SetEnabled(bool enabled) { State().enabled = enabled; }
-void SetStderr(bool on) { State().toStderr = on; }
+bool Enabled() {
+    return State().enabled;
+}
+void SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+void SetStderr(bool on) {
+    State().toStderr = on;
+}
 
 int AddSink(Sink sink) {
     LogState& s = State();
@@ -58,7 +75,9 @@ int AddSink(Sink sink) {
     return id;
 }
 
-void RemoveSink(int id) { State().sinks.erase(id); }
+void RemoveSink(int id) {
+    State().sinks.erase(id);
+}
 
 }  // namespace Log
 
@@ -72,7 +91,9 @@ LogCapture::~LogCapture() {
     State().captures--;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 int LogCapture::Count(std::string_view fragment) const {
     int n = 0;
@@ -88,8 +109,12 @@ bool& Flag() {
     return on;
 }
 }  // namespace
-bool IsAuthoringEnvironment() { return Flag(); }
-void SetAuthoringEnvironment(bool on) { Flag() = on; }
+bool IsAuthoringEnvironment() {
+    return Flag();
+}
+void SetAuthoringEnvironment(bool on) {
+    Flag() = on;
+}
 }  // namespace Dev
 
 }  // namespace engine

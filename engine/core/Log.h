@@ -47,7 +47,7 @@ std::string Cat(const A&... parts) {
 
 // Captures every line logged while it lives (whether or not logging is enabled for output).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -58,7 +58,7 @@ public:
     int Count(std::string_view fragment) const;
     void Clear() { _lines.clear(); }
 
-private:
+  private:
     std::vector<LogLine> _lines;
     int _sink = -1;
 };

@@ -40,7 +40,9 @@ float RandomGenerator::Value() {
     return static_cast<float>(NextUInt() >> 8) / 16777215.0f;
 }
 
-float RandomGenerator::Real(float a, float b) { return a + (b - a) * Value(); }
+float RandomGenerator::Real(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 Vec3 RandomGenerator::PointOnUnitSphere() {
     // Uniform: z uniform in [-1, 1] and an angle uniform around the axis.

@@ -8,7 +8,7 @@
 namespace engine {
 
 class RandomGenerator {
-public:
+  public:
     RandomGenerator() : RandomGenerator(0) {}
     explicit RandomGenerator(int seed) { Seed(seed); }
 
@@ -25,7 +25,7 @@ public:
     // A uniform point inside the unit sphere.
     Vec3 PointInUnitSphere();
 
-private:
+  private:
     uint64_t _state = 0;
     uint64_t _inc = 1;
 };
@@ -33,12 +33,24 @@ private:
 // The engine's shared generator: the one the level generator re-seeds for every level.
 namespace Random {
 RandomGenerator& Shared();
-inline void Seed(int seed) { Shared().Seed(seed); }
-inline int Int(int a, int b) { return Shared().Int(a, b); }
-inline float Real(float a, float b) { return Shared().Real(a, b); }
-inline float Value() { return Shared().Value(); }
-inline Vec3 PointOnUnitSphere() { return Shared().PointOnUnitSphere(); }
-inline Vec3 PointInUnitSphere() { return Shared().PointInUnitSphere(); }
+inline void Seed(int seed) {
+    Shared().Seed(seed);
+}
+inline int Int(int a, int b) {
+    return Shared().Int(a, b);
+}
+inline float Real(float a, float b) {
+    return Shared().Real(a, b);
+}
+inline float Value() {
+    return Shared().Value();
+}
+inline Vec3 PointOnUnitSphere() {
+    return Shared().PointOnUnitSphere();
+}
+inline Vec3 PointInUnitSphere() {
+    return Shared().PointInUnitSphere();
+}
 }  // namespace Random
 
 }  // namespace engine

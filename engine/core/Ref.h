@@ -16,7 +16,7 @@ struct HandleId {
 };
 
 class Referable {
-public:
+  public:
     Referable();
     Referable(const Referable&) = delete;
     Referable& operator=(const Referable&) = delete;
@@ -28,13 +28,13 @@ public:
     // Number of live referables (for leak checks in tests).
     static std::size_t LiveCount();
 
-private:
+  private:
     HandleId _handle;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : _id(p ? static_cast<const Referable*>(p)->Handle() : HandleId{}) {}
@@ -55,7 +55,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-private:
+  private:
     HandleId _id;
 };
 

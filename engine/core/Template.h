@@ -12,7 +12,7 @@ class Object;
 class World;
 
 class Template {
-public:
+  public:
     using Builder = std::function<Object*(World&)>;
 
     Template() = default;
@@ -26,7 +26,7 @@ public:
 
     friend bool operator==(const Template& a, const Template& b) { return a._def == b._def; }
 
-private:
+  private:
     struct Def {
         std::string name;
         Builder builder;

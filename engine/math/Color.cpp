@@ -51,7 +51,9 @@ constexpr std::array<NamedColor, 14> kNames{{
     {"orange", {1, 165.0f / 255.0f, 0, 1}},
 }};
 
-int ToByte(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+int ToByte(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -76,11 +78,16 @@ std::optional<Color> ParseHtml(std::string_view text) {
     auto shortChannel = [&](int i) { return static_cast<float>(d[i] * 17) / 255.0f; };
     auto longChannel = [&](int i) { return static_cast<float>(d[i] * 16 + d[i + 1]) / 255.0f; };
     switch (hex.size()) {
-        case 3: return Color(shortChannel(0), shortChannel(1), shortChannel(2), 1.0f);
-        case 4: return Color(shortChannel(0), shortChannel(1), shortChannel(2), shortChannel(3));
-        case 6: return Color(longChannel(0), longChannel(2), longChannel(4), 1.0f);
-        case 8: return Color(longChannel(0), longChannel(2), longChannel(4), longChannel(6));
-        default: return std::nullopt;
+        case 3:
+            return Color(shortChannel(0), shortChannel(1), shortChannel(2), 1.0f);
+        case 4:
+            return Color(shortChannel(0), shortChannel(1), shortChannel(2), shortChannel(3));
+        case 6:
+            return Color(longChannel(0), longChannel(2), longChannel(4), 1.0f);
+        case 8:
+            return Color(longChannel(0), longChannel(2), longChannel(4), longChannel(6));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -123,12 +130,18 @@ Color FromHSV(float h, float s, float v, float a) {
     const float f = scaled - std::floor(scaled);
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (sector) {
-        case 0: return {v, t, p, a};
-        case 1: return {q, v, p, a};
-        case 2: return {p, v, t, a};
-        case 3: return {p, q, v, a};
-        case 4: return {t, p, v, a};
-        default: return {v, p, q, a};
+        case 0:
+            return {v, t, p, a};
+        case 1:
+            return {q, v, p, a};
+        case 2:
+            return {p, v, t, a};
+        case 3:
+            return {p, q, v, a};
+        case 4:
+            return {t, p, v, a};
+        default:
+            return {v, p, q, a};
     }
 }
 
