@@ -1,0 +1,115 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+std::optional<int> ParseInt(const std::string& s) {
+    int value = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: pearlfall [options]\n"
+           "       pearlfall level-info --world W (--level L | --levels A-B) [--data-dir DIR]\n"
+           "options:\n"
+           "  --headless            run without a window\n"
+           "  --frames N            run N frames, then quit as a player would (pause, save)\n"
+           "  --dev                 dev mode: diagnostic logging and developer shortcuts (or "
+           "PEARLFALL_DEV=1)\n"
+           "  --data-dir DIR        keep the save (save.db) in DIR\n"
+           "  --scene NAME          start in the named scene\n"
+           "  --window WxH          window size in pixels (default 540x960)\n"
+           "  --help                this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    std::size_t i = 0;
+    if (!args.empty() && args[0] == "level-info") {
+        o.command = Command::LevelInfo;
+        o.headless = true;
+        i = 1;
+    }
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return fail("--frames needs a number of frames");
+            auto n = ParseInt(v);
+            if (!n || *n < 0) return fail("--frames: '" + v + "' is not a number of frames");
+            o.frames = *n;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--scene") {
+            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+            o.scene = v;
+        } else if (a == "--window") {
+            if (!value(v)) return fail("--window needs a size such as 540x960");
+            const auto x = v.find('x');
+            auto w = x == std::string::npos ? std::nullopt : ParseInt(v.substr(0, x));
+            auto h = x == std::string::npos ? std::nullopt : ParseInt(v.substr(x + 1));
+            if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192)
+                return fail("--window: '" + v + "' is not a size such as 540x960");
+            o.windowWidth = *w;
+            o.windowHeight = *h;
+        } else if (o.command == Command::LevelInfo && a == "--world") {
+            if (!value(v)) return fail("--world needs a world index");
+            auto n = ParseInt(v);
+            if (!n || *n < 0) return fail("--world: '" + v + "' is not a world index");
+            o.world = *n;
+        } else if (o.command == Command::LevelInfo && a == "--level") {
+            if (!value(v)) return fail("--level needs a level index");
+            auto n = ParseInt(v);
+            if (!n || *n < 0) return fail("--level: '" + v + "' is not a level index (0 or more)");
+            o.levelFirst = o.levelLast = *n;
+            o.levelGiven = true;
+        } else if (o.command == Command::LevelInfo && a == "--levels") {
+            if (!value(v)) return fail("--levels needs a range such as 0-500");
+            const auto dash = v.find('-');
+            auto first = dash == std::string::npos ? std::nullopt : ParseInt(v.substr(0, dash));
+            auto last = dash == std::string::npos ? std::nullopt : ParseInt(v.substr(dash + 1));
+            if (!first || !last || *first < 0 || *last < *first)
+                return fail("--levels: '" + v + "' is not a range A-B with 0 <= A <= B");
+            o.levelFirst = *first;
+            o.levelLast = *last;
+            o.levelGiven = true;
+        } else if (o.command == Command::LevelInfo && a == "--build") {
+            o.build = true;
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    if (o.command == Command::LevelInfo && !o.help) {
+        if (!o.world) return fail("level-info needs --world W");
+        if (!o.levelGiven) return fail("level-info needs --level L or --levels A-B");
+    }
+    if (const char* dev = std::getenv("PEARLFALL_DEV"); dev && std::string(dev) == "1") o.dev = true;
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,1 @@
+pearlfall_bench(BM_PhysicsFalling LIBS engine_physics)

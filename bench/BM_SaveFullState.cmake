@@ -1,0 +1,1 @@
+pearlfall_bench(BM_SaveFullState LIBS game_state)

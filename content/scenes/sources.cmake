@@ -1,0 +1,5 @@
+# Scene builders and the content glue the application starts with.
+list(APPEND CONTENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../GameContent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BootScene.cpp
+)

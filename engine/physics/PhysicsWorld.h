@@ -1,0 +1,152 @@
+#pragma once
+// The 3D physics of one World (World::GetSystem<PhysicsWorld>()), on Bullet.
+//
+// Each fixed step (0.02 s):
+//   1. colliders enabled since the last step enter the simulation; bodies whose set-up changed are
+//      rebuilt;
+//   2. poses of static colliders, kinematic bodies and moved dynamic bodies are pushed from their
+//      transforms (scale included);
+//   3. forces, impulses and velocity changes added since the last step are applied (continuous ones
+//      act during this step only);
+//   4. the world steps once by the fixed delta;
+//   5. dynamic bodies write their poses back into their transforms;
+//   6. drag: v *= max(0, 1 - drag * dt), likewise for spin;
+//   7. trigger and collision messages (ContactTracker).
+//
+// Queries answer from the poses as last synced: a collider is seen from the moment it is enabled, at
+// its pose then; transforms moved afterwards are seen from the next step (or SyncTransforms()).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/math/Math.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/QueryTriggers.h"
+#include "engine/physics/RaycastHit.h"
+
+class btCollisionObject;
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+class SphereHash;
+class ContactTracker;
+
+class PhysicsWorld : public System {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    World& GetWorld() const { return _world; }
+
+    Vec3 Gravity() const { return _gravity; }
+    void SetGravity(const Vec3& gravity);
+
+    void FixedStep() override;
+    void OnShutdown() override;
+
+    // See Physics::SphereOverlap. The second form reuses the caller's vector.
+    std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius, LayerMask mask = LayerMask::Everything(),
+                                         QueryTriggers triggers = QueryTriggers::Include);
+    int SphereOverlap(const Vec3& centre, float radius, std::vector<Collider*>& out,
+                      LayerMask mask = LayerMask::Everything(), QueryTriggers triggers = QueryTriggers::Include);
+    std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
+                                      float maxDistance = Physics::kInfinity,
+                                      LayerMask mask = Physics::DefaultRaycastLayers(),
+                                      QueryTriggers triggers = QueryTriggers::Include);
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
+                                       float maxDistance = Physics::kInfinity,
+                                       LayerMask mask = Physics::DefaultRaycastLayers(),
+                                       QueryTriggers triggers = QueryTriggers::Include);
+    // Pushes moved transforms into the physics now instead of at the next step.
+    void SyncTransforms();
+
+    // Whether two colliders in the world may touch: not parts of one body, at least one attached to a
+    // body, a trigger or a dynamic body among them, their layers meet, and neither body excludes the
+    // other's layer.
+    static bool MayMeet(const Collider& a, const Collider& b);
+
+    int ColliderCount() const { return static_cast<int>(_colliders.size()); }
+    int BodyCount() const { return static_cast<int>(_bodies.size()); }
+    // Collision objects inside Bullet (colliders waiting for the next step are not yet counted).
+    int SimulatedObjectCount() const;
+    // Pairs of colliders that touched at the last step.
+    int TouchingPairCount() const;
+    uint64_t StepCount() const { return _steps; }
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    friend class ContactTracker;
+    struct Bullet;
+
+    static constexpr int kColliderObject = 1;  // btCollisionObject user index: what the user pointer is
+    static constexpr int kBodyObject = 2;
+
+    // Called by the components.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ColliderShapeChanged(Collider& c);
+    void ColliderLayerChanged(Collider& c);
+    void AddBody(RigidBody& b);
+    void RemoveBody(RigidBody& b);
+    void BodyChanged(RigidBody& b);
+    void WakeBody(RigidBody& b);
+    void SleepBody(RigidBody& b);
+    void TeleportBody(RigidBody& b);
+
+    static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+    static bool ObjectsMayMeet(const btCollisionObject* a, const btCollisionObject* b);
+
+    RigidBody* FindBodyFor(const Collider& c, const RigidBody* excluding) const;
+    void AttachToBody(Collider& c, RigidBody& b);
+    void AttachStatic(Collider& c);
+    void DetachStatic(Collider& c);
+    void InsertStaticObject(Collider& c);
+    void MarkDirty(RigidBody& b);
+    void TakeApart(RigidBody& b);
+    void Assemble(RigidBody& b);
+    void RefreshObject(btCollisionObject* object);
+    void UpdateQueryVolume(Collider& c);
+    void RemoveQueryVolume(Collider& c);
+    void FlushPendingInserts();
+    void FlushBodies();
+    void RefreshAllFiltering();
+    void SyncPoses();
+    void SyncStatic(Collider& c, bool scaleChanged);
+    void UpdateBodyPart(RigidBody& b, Collider& c, bool scaleChanged);
+    void ApplyForces();
+    void IntegrateDetached(float dt);
+    void PullPoses();
+    void ApplyDrag(float dt);
+    void UpdateMassProperties(RigidBody& b);
+    bool Accepts(const Collider& c, LayerMask mask, QueryTriggers triggers) const;
+
+    World& _world;
+    Vec3 _gravity{0.0f, -9.81f, 0.0f};
+    std::unique_ptr<Bullet> _bt;
+    std::unique_ptr<SphereHash> _hash;
+    std::unique_ptr<ContactTracker> _contacts;
+    std::vector<Collider*> _colliders;   // registered
+    std::vector<RigidBody*> _bodies;     // registered
+    std::unordered_map<const Object*, RigidBody*> _bodyByObject;
+    std::vector<Collider*> _pending;     // static colliders waiting for the simulation
+    std::vector<RigidBody*> _dirty;      // bodies to assemble
+    std::vector<std::pair<uint64_t, Collider*>> _hits;  // query results with their sequences
+    std::vector<Collider*> _scratch;
+    std::vector<Transform*> _synced;
+    uint64_t _nextRegistration = 1;
+    uint64_t _layerVersion = 0;
+    uint64_t _steps = 0;
+    bool _shuttingDown = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Whether a query (overlap or ray) reports trigger colliders.
+enum class QueryTriggers { Include, Ignore };
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Runs a world in a window: poll SDL events, World::Frame with the measured (unscaled) time, swap,
+// and hold the display's target frame rate (60 by default) with vsync and a sleep. It ends when the
+// window is closed, the world asks to quit, SIGINT or SIGTERM arrive, or after the given frames, and
+// then shuts the world down as a player's quit does (pause first, so the game saves).
+//
+// A screenshot run draws its last frame offscreen and writes it as a PNG; it steps exactly 1/60 s
+// per frame without sleeping, like the headless driver, so the picture is reproducible.
+#include <string>
+
+namespace engine {
+
+class Window;
+class World;
+
+struct LoopOptions {
+    int frames = -1;  // < 0: until the window is closed
+    std::string screenshotPath;
+    // Fixed 1/60 s steps, no sleeping (on for screenshots whatever is set here).
+    bool fixedTimeStep = false;
+};
+
+struct LoopResult {
+    int framesRun = 0;
+    bool windowClosed = false;
+    bool interrupted = false;  // a signal or a quit request
+    bool screenshotWritten = false;
+};
+
+class GameLoop {
+  public:
+    static constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
+
+    static LoopResult Run(World& world, Window& window, const LoopOptions& options);
+    // Whether the run did what was asked (a requested screenshot was written).
+    static bool Succeeded(const LoopOptions& options, const LoopResult& result) {
+        return options.screenshotPath.empty() || result.screenshotWritten;
+    }
+};
+
+}  // namespace engine

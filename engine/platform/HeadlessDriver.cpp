@@ -1,0 +1,23 @@
+#include "engine/platform/HeadlessDriver.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/QuitSignals.h"
+
+namespace engine {
+
+HeadlessRun HeadlessDriver::Run(World& world, int frames) {
+    QuitSignals::Install();
+    HeadlessRun run;
+    while (frames < 0 || run.framesRun < frames) {
+        if (QuitSignals::Requested() || world.QuitRequested()) {
+            run.interrupted = true;
+            break;
+        }
+        world.Frame(kFrameSeconds);
+        ++run.framesRun;
+    }
+    world.Shutdown();
+    return run;
+}
+
+}  // namespace engine

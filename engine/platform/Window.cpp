@@ -1,0 +1,155 @@
+#include "engine/platform/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kWaysOn = "run with --headless, or under a virtual display: xvfb-run -a pearlfall ...";
+
+struct ContextRequest {
+    bool es;
+    int samples;
+};
+
+// Sets the attributes for one kind of context (before the window is made).
+void RequestContext(const ContextRequest& r) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, r.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, r.samples);
+}
+
+bool IsDisplaylessDriver(const char* name) {
+    return name && (SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 ||
+                    SDL_strcmp(name, "evdev") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Window> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    const char* userDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = userDriver && *userDriver;
+
+    // Which video drivers to try, in order ("" = SDL's own choice).
+    std::vector<std::string> drivers;
+    if (driverChosen)
+        drivers.push_back(userDriver);
+    else if (o.offscreen)
+        drivers = {"offscreen", ""};
+    else
+        drivers = {""};
+
+    std::string lastError = "no video driver could be started";
+    for (const std::string& driver : drivers) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        // Touches are handled as touches; SDL must not also report them as mouse events.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        const char* current = SDL_GetCurrentVideoDriver();
+        if (!o.offscreen && !driverChosen && IsDisplaylessDriver(current)) {
+            // SDL fell back to a driver without a screen: there is no display to show a window on.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            lastError = "there is no display (no X11 or Wayland session)";
+            continue;
+        }
+        std::unique_ptr<Window> w(new Window());
+        w->_videoInitialised = true;
+        w->_driver = current ? current : "";
+        w->_offscreen = o.offscreen;
+
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (o.offscreen) flags |= SDL_WINDOW_HIDDEN;
+        // ES first (what phones and browsers run), multisampled first.
+        std::vector<ContextRequest> requests;
+        for (bool es : {true, false}) {
+            if (o.samples > 0) requests.push_back({es, o.samples});
+            requests.push_back({es, 0});
+        }
+        for (const ContextRequest& r : requests) {
+            RequestContext(r);
+            w->_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                          o.height, flags);
+            if (!w->_window) {
+                lastError = SDL_GetError();
+                continue;
+            }
+            w->_context = SDL_GL_CreateContext(w->_window);
+            if (!w->_context) {
+                lastError = SDL_GetError();
+                SDL_DestroyWindow(w->_window);
+                w->_window = nullptr;
+                continue;
+            }
+            SDL_GL_MakeCurrent(w->_window, w->_context);
+            auto device = std::make_unique<GlRenderDevice>();
+            if (!device->Initialize()) {
+                lastError = "the graphics driver cannot run the game's shaders";
+                device.reset();
+                SDL_GL_DeleteContext(w->_context);
+                SDL_DestroyWindow(w->_window);
+                w->_context = nullptr;
+                w->_window = nullptr;
+                continue;
+            }
+            w->_device = std::move(device);
+            int got = 0;
+            if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0) w->_samples = got;
+            break;
+        }
+        if (!w->_device) {
+            // Try the next driver (a hidden window under X may work where the offscreen driver failed).
+            w.reset();
+            continue;
+        }
+        if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        w->RefreshSize();
+        Log::Info(Log::Cat("Window: ", w->_width, " x ", w->_height, " on '", w->_driver, "', ",
+                           w->_device->IsEs() ? "OpenGL ES" : "desktop OpenGL", ", ", w->_samples, "x multisampling"));
+        return w;
+    }
+    return fail("pearlfall: cannot open a window: " + lastError + "; " + kWaysOn);
+}
+
+Window::~Window() {
+    if (_context && _window) SDL_GL_MakeCurrent(_window, _context);
+    _device.reset();  // frees GPU objects while the context still exists
+    if (_context) SDL_GL_DeleteContext(_context);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::RefreshSize() {
+    SDL_GetWindowSize(_window, &_width, &_height);
+    SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
+    if (_drawableWidth <= 0 || _drawableHeight <= 0) {
+        _drawableWidth = _width;
+        _drawableHeight = _height;
+    }
+    _device->SetDrawableSize(_drawableWidth, _drawableHeight);
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(_window); }
+
+}  // namespace engine

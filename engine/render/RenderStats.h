@@ -1,0 +1,17 @@
+#pragma once
+// What one rendered frame cost: device draw calls (an instanced batch is one call, so is the sky),
+// triangles submitted, renderers culled, and the CPU time of the render phase.
+#include <cstdint>
+
+namespace engine {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int64_t triangles = 0;
+    int instances = 0;  // renderers (or pieces of them) drawn
+    int culled = 0;     // renderers left out by the frustum test
+    int cameras = 0;
+    double cpuMs = 0;
+};
+
+}  // namespace engine

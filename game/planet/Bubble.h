@@ -1,0 +1,116 @@
+#pragma once
+// One bubble of the planet.
+//
+// A bubble that waits in its zone is plain data: where it sits (relative to its layer's "Bubbles"
+// object), its colour, its zone and its flags. The zone's merged mesh draws it and the layer's own
+// spatial hash answers the neighbour queries its sphere collider would have answered, so a planet of
+// fifteen thousand bubbles builds in a few milliseconds. Realize() is the one place where a bubble
+// becomes a scene object of its own, built from its layer's bubble template: that is what happens
+// when it is released from its zone. From then on its object carries its place, layer and activity.
+//
+// Bubbles live in their layer's bubble list and die with the layer; zones point at them.
+#include <memory>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+class Material;
+class Object;
+class RigidBody;
+}  // namespace engine
+
+namespace game {
+
+class ActiveBubbleManager;
+class BubblePrototype;
+class BubbleRock;
+class ColorZone;
+class SphereLayer;
+
+class Bubble {
+  public:
+    Bubble(SphereLayer& layer, int index, const engine::Vec3& localPosition, const BubblePrototype* prototype,
+           int physicsLayer);
+    Bubble(Bubble&&) = default;
+    Bubble(const Bubble&) = delete;
+    Bubble& operator=(const Bubble&) = delete;
+    Bubble& operator=(Bubble&&) = delete;
+
+    // ---- fields, in declaration order ----
+    bool isBonus = false;              // a bonus level's bubble: it turns into a coin when released
+    engine::Color color;               // also the colour its material is drawn with
+    bool isAssignedToZone = false;     // taken into a zone; the zone search's "visited" mark
+    ColorZone* colorZone = nullptr;    // the zone that owns it
+    engine::Ref<engine::RigidBody> rb;  // the body of its scene object once it has one
+    // Fall state, used once the bubble is released.
+    bool _dropped = false;
+    float _dropTime = 0.0f;
+    float _layerRadius = 0.0f;
+    engine::Vec3 _targetPos{0.0f};
+    ActiveBubbleManager* _bubbleManager = nullptr;
+    engine::Ref<engine::Object> bubbleDecoration;  // the propeller decoration shown on it, if any
+    engine::Ref<BubbleRock> bubbleRock;             // the rock that covers it, if any
+    float _correctiveStrength = 12.0f;
+    float _maxHorizontalDistance = 5.0f;
+    bool IsPropeller() const { return _isPropeller; }
+    bool hasSpecialMaterial = false;
+    std::shared_ptr<engine::Material> startMaterial;
+    engine::Vec3 _sphereCenter{0.0f};
+    float _sphereRadius = 0.0f;
+    bool _dropActivated = false;
+    engine::Vec3 lastPosition{0.0f};
+    float lastUpdateTime = 0.0f;
+    bool isCollected = false;
+
+    // Marks the bubble as a propeller bubble showing the decoration.
+    void AddPropeller(engine::Object* decoration);
+
+    // ---- place ----
+    SphereLayer& Layer() const { return *_layer; }
+    // Position in its layer's distribution order (0 at the top of the sphere).
+    int Index() const { return _index; }
+    // Relative to the layer's "Bubbles" object.
+    const engine::Vec3& LocalPosition() const { return _localPosition; }
+    // World position: from its scene object once it has one, else through the "Bubbles" object.
+    engine::Vec3 Position() const;
+    // The bubble's local-to-world matrix (its template's scale, no rotation while it waits).
+    engine::Mat4 LocalToWorldMatrix() const;
+
+    // ---- scene state ----
+    bool ActiveSelf() const { return _active; }
+    void SetActive(bool active);
+    int PhysicsLayer() const { return _physicsLayer; }
+    void SetPhysicsLayer(int layer);
+    // Its own sphere collider (the one the build's neighbour queries see) is still there.
+    bool HasCollider() const { return _hasCollider; }
+    void RemoveCollider();
+    // Vertices of the mesh its template draws (0 without a mesh).
+    int VertexCount() const;
+    const BubblePrototype* Prototype() const { return _prototype; }
+
+    // The bubble's scene object, none while it waits as data.
+    engine::Object* SceneObject() const;
+    // Builds the bubble's scene object from its layer's bubble template, in place under the layer's
+    // "Bubbles" object, with the bubble's colour on its own material copy, its physics layer and its
+    // activity. A collider the data has already removed is taken off the new object too. Returns the
+    // object (the existing one when called again); none when the template builds nothing.
+    engine::Object* Realize();
+
+  private:
+    friend class ColorZone;
+
+    SphereLayer* _layer;
+    const BubblePrototype* _prototype;
+    engine::Vec3 _localPosition;
+    engine::Ref<engine::Object> _object;
+    int _index;
+    int _physicsLayer;
+    bool _active = true;
+    bool _hasCollider = true;
+    bool _isPropeller = false;
+    bool _inZoneDictionary = false;  // listed in its zone's lookup of current bubbles
+};
+
+}  // namespace game

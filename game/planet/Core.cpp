@@ -1,0 +1,29 @@
+#include "game/planet/Core.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "game/planet/PlanetIndex.h"
+
+namespace game {
+
+void Core::OnCreate() {
+    _startScale = GetTransform().LocalScale();
+    GetObject().SetActive(false);
+}
+
+void Core::OnTriggerEnter(engine::Collider& other) {
+    if (_isHit || !findBall) return;
+    engine::Object* ball = findBall(other);
+    if (!ball) return;
+    Hit();
+    GetWorld().Destroy(ball);
+}
+
+void Core::Hit() {
+    if (_isHit) return;
+    // Marked before the listeners run, so that one of them reaching the core again changes nothing.
+    _isHit = true;
+    if (const auto& channel = PlanetIndex::Get().coreHitEvent) channel->Raise();
+}
+
+}  // namespace game

@@ -1,0 +1,118 @@
+#pragma once
+// The level: turns the current level's configuration into a planet and keeps it.
+//
+// On its first activation it picks or generates the configuration (always its own copy, so nothing
+// it decides reaches the shared, authored configuration), seeds the level generator, chooses the
+// colours, builds the core and the sphere layers from the inside out in one frame, covers some zones
+// with rock, adds a shield and propeller bubbles, and prepares the numbers the match controller needs
+// (hits to activate the core, satellite shots). Show() flies the zones in and starts the rotation.
+// While the level runs it keeps the planet's outer radius, hides inner layers that cannot be seen and
+// notices the moment the planet is cleared. The level scene holds exactly one Level.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Timers.h"
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+#include "engine/tween/Sequence.h"
+#include "game/config/LevelConfig.h"
+
+namespace engine {
+class Object;
+}
+
+namespace game {
+
+class ActiveBubbleManager;
+class Core;
+class SphereLayer;
+
+class Level : public engine::Component {
+  public:
+    static constexpr int kHitEffectPoolSize = 120;
+    // Zones fly in one after another, this far apart, from this far out.
+    static constexpr float kIntroZoneInterval = 0.04f;
+    static constexpr float kIntroDistance = 20.0f;
+
+    // The shield template's own margin around the planet (its extraSize). The shield type belongs to
+    // the launcher's side of the game, which sets this; without it the margin is 0.
+    static inline std::function<float(const engine::Object& shield)> shieldExtraSize;
+
+    // ---- fields, in declaration order ----
+    // The level's configuration. One set before the level is first activated (a test level) is played
+    // as it is; either way the level works on its own copy.
+    std::shared_ptr<game::LevelConfig> LevelConfig;
+    bool playIntro = true;  // always on outside the authoring environment
+    bool IsReady = false;
+    bool HasShield = false;
+    std::vector<SphereLayer*> _sphereLayers;  // from the innermost outwards
+    std::deque<engine::Ref<engine::Object>> _ballHitEffectCache;
+    engine::Ref<engine::Object> bubbleContainer;  // parent of falling bubbles
+    game::Core* Core() const;
+    std::vector<int> satelliteShots;  // shot numbers at which a satellite comes in, ascending
+    bool IsCompleted() const { return _isCompleted; }
+    int NumberOfBubbles() const { return _numberOfBubbles; }
+    // The outermost layer not yet cleared; 0 once all are.
+    float Radius() const { return _radius; }
+    engine::Ref<engine::Object> _effects;
+    // The manager of falling bubbles, shared with every layer and zone; it comes with the bubble
+    // release, and stays none until then.
+    std::shared_ptr<ActiveBubbleManager> _activeBubbleManager;
+    int coreActivateHits = 0;  // -1: the level has no core activation
+    int propellerCount = 0;
+    float _lastHitEffectTime = 0.0f;
+
+    // ---- operations ----
+    // The intro: the zones fly in, then the rotation starts.
+    void Show();
+    // Zones not yet exploded, over all layers.
+    int CalculateMinimumNumberOfBallsNeededToFinish() const;
+    bool IsInnerLayerIntact() const;
+    // Restarts the next pooled hit effect at pos (its look is authored; the colour does not change it).
+    void ShowHitEffect(const engine::Vec3& pos, const engine::Color& color);
+    const std::vector<SphereLayer*>& GetSphereLayers() const { return _sphereLayers; }
+
+    // The steps, callable on their own (tests, the headless build).
+    void Build();
+    // The largest radius among layers not completed, 0 when none is left; the first 0 completes the
+    // level and raises GameManager.onLevelComplete (once).
+    float CheckRadius();
+    // Hides every layer whose shell three layers further out is intact (and not in an intro).
+    void CheckOcclusion();
+    void AddShield();
+    void InitRotation();
+    void PrepareEffects();
+
+    // How long the last Build() took, whole (layers, zones, neighbours, merges, rocks, effect pool).
+    double LastBuildSeconds() const { return _buildSeconds; }
+    // The running intro, if any.
+    const engine::Sequence& IntroSequence() const { return _intro; }
+
+    // The level builds before the match controller and the HUD read it.
+    int ExecutionOrder() const override { return -100; }
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+  private:
+    void ChooseColors();
+    void PrepareCoreActivation(int zones);
+    void DrawSatelliteShots(int zones);
+    void PlacePropellers(int zones);
+    void CoverRockZones();
+
+    engine::Ref<game::Core> _core;
+    engine::TimerHandle _occlusionTimer;
+    engine::Sequence _intro;
+    double _buildSeconds = 0.0;
+    int _numberOfBubbles = 0;
+    float _radius = 0.0f;
+    bool _isCompleted = false;
+};
+
+}  // namespace game

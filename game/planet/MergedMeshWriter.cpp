@@ -1,0 +1,144 @@
+#include "game/planet/MergedMeshWriter.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "game/planet/Bubble.h"
+#include "game/planet/BubblePrototype.h"
+#include "game/planet/SphereLayer.h"
+
+namespace game {
+
+using engine::Mat4;
+using engine::Vec3;
+
+namespace {
+
+const engine::Mesh* MeshOf(const Bubble& b) {
+    const BubblePrototype* p = b.Prototype();
+    return p && p->mesh ? p->mesh.get() : nullptr;
+}
+
+glm::mat3 NormalMatrix(const Mat4& m) { return glm::transpose(glm::inverse(glm::mat3(m))); }
+
+// The template's vertices carried through one linear part, written once per merged mesh.
+struct Shape {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    Vec3 lo{0.0f}, hi{0.0f};
+};
+
+Shape Transformed(const engine::Mesh& mesh, const glm::mat3& linear) {
+    Shape s;
+    s.positions.reserve(mesh.positions.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    for (const Vec3& p : mesh.positions) s.positions.push_back(linear * p);
+    if (!s.positions.empty()) s.lo = s.hi = s.positions[0];
+    for (const Vec3& p : s.positions) {
+        s.lo = glm::min(s.lo, p);
+        s.hi = glm::max(s.hi, p);
+    }
+    if (mesh.HasNormals()) {
+        s.normals.reserve(mesh.normals.size());
+        for (const Vec3& n : mesh.normals) {
+            const Vec3 t = normalMatrix * n;
+            const float len2 = glm::dot(t, t);
+            s.normals.push_back(len2 > 0.0f ? t / std::sqrt(len2) : Vec3(0, 1, 0));
+        }
+    } else {
+        s.normals.assign(mesh.positions.size(), Vec3(0, 1, 0));
+    }
+    return s;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> bubbles) {
+    auto out = std::make_shared<engine::Mesh>();
+    std::size_t vertexCount = 0, indexCount = 0;
+    for (const Bubble* b : bubbles) {
+        if (const engine::Mesh* m = MeshOf(*b)) {
+            vertexCount += m->positions.size();
+            indexCount += m->indices.size();
+        }
+    }
+    out->positions.resize(vertexCount);
+    out->normals.resize(vertexCount);
+    out->indices.resize(indexCount);
+    if (vertexCount == 0) {
+        out->RecalculateBounds();
+        return out;
+    }
+
+    Vec3* positions = out->positions.data();
+    Vec3* normals = out->normals.data();
+    uint32_t* indices = out->indices.data();
+    uint32_t base = 0;
+    Vec3 lo(0.0f), hi(0.0f);
+    bool anyBounds = false;
+    auto grow = [&](const Vec3& a, const Vec3& b) {
+        if (!anyBounds) {
+            lo = a;
+            hi = b;
+            anyBounds = true;
+        } else {
+            lo = glm::min(lo, a);
+            hi = glm::max(hi, b);
+        }
+    };
+
+    // Consecutive waiting bubbles of one layer and template share one transformed shape.
+    const BubblePrototype* shapeOf = nullptr;
+    const SphereLayer* shapeLayer = nullptr;
+    Shape shape;
+    Mat4 rootMatrix(1.0f);
+
+    for (const Bubble* b : bubbles) {
+        const engine::Mesh* mesh = MeshOf(*b);
+        if (!mesh) continue;
+        const std::size_t nv = mesh->positions.size();
+        const std::size_t ni = mesh->indices.size();
+
+        if (!b->SceneObject()) {
+            if (b->Prototype() != shapeOf || &b->Layer() != shapeLayer) {
+                shapeOf = b->Prototype();
+                shapeLayer = &b->Layer();
+                const engine::Transform* root = shapeLayer->BubblesRoot();
+                rootMatrix = root ? root->LocalToWorldMatrix() : Mat4(1.0f);
+                const glm::mat3 linear = glm::mat3(rootMatrix) * glm::mat3(glm::vec3(shapeOf->scale.x, 0, 0), glm::vec3(0, shapeOf->scale.y, 0), glm::vec3(0, 0, shapeOf->scale.z));
+                shape = Transformed(*mesh, linear);
+            }
+            const Vec3 offset = Vec3(rootMatrix * engine::Vec4(b->LocalPosition(), 1.0f));
+            const Vec3* src = shape.positions.data();
+            for (std::size_t v = 0; v < nv; ++v) positions[v] = src[v] + offset;
+            std::memcpy(normals, shape.normals.data(), nv * sizeof(Vec3));
+            grow(shape.lo + offset, shape.hi + offset);
+        } else {
+            // A bubble with a scene object of its own: its full matrix.
+            const Mat4 m = b->LocalToWorldMatrix();
+            const glm::mat3 normalMatrix = NormalMatrix(m);
+            const bool hasNormals = mesh->HasNormals();
+            for (std::size_t v = 0; v < nv; ++v) {
+                const Vec3 p = Vec3(m * engine::Vec4(mesh->positions[v], 1.0f));
+                positions[v] = p;
+                grow(p, p);
+                Vec3 n = hasNormals ? normalMatrix * mesh->normals[v] : Vec3(0, 1, 0);
+                const float len2 = glm::dot(n, n);
+                normals[v] = len2 > 0.0f ? n / std::sqrt(len2) : Vec3(0, 1, 0);
+            }
+        }
+        const uint32_t* srcIndex = mesh->indices.data();
+        for (std::size_t k = 0; k < ni; ++k) indices[k] = srcIndex[k] + base;
+        positions += nv;
+        normals += nv;
+        indices += ni;
+        base += static_cast<uint32_t>(nv);
+    }
+    out->SetBounds(engine::Bounds::FromMinMax(lo, hi));
+    return out;
+}
+
+}  // namespace game

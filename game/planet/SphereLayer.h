@@ -1,0 +1,122 @@
+#pragma once
+// One spherical shell of the planet: it covers its sphere evenly with bubbles along a golden-angle
+// spiral, colours them by its pattern, groups touching bubbles of one colour into colour zones, links
+// every zone to the zones that touch it in this layer and in the layer just inside, and asks the
+// zones to merge their bubbles into meshes. The level creates the layers from the inside out.
+//
+// The layer's bubbles are plain data (see Bubble); while the planet is built, the layer's own spatial
+// hash stands in for their sphere colliders and answers the zone searches exactly as the physics
+// world's sphere overlap on the layer's physics layer would.
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+#include "game/config/PatternType.h"
+#include "game/planet/Bubble.h"
+#include "game/planet/BubbleHash.h"
+
+namespace engine {
+class Object;
+class SphereCollider;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class ActiveBubbleManager;
+class BubblePrototype;
+class ColorZone;
+class Level;
+
+class SphereLayer : public engine::Component {
+  public:
+    // The bubble disc radius the bubble count is computed for.
+    static constexpr float kBubbleRadius = 0.23f;
+    // Same-layer zone search reach, and the inner-layer search threshold (scaled by 0.25 in the query).
+    static constexpr float kZoneSearchThreshold = 1.1f;
+    static constexpr float kInnerLayerThreshold = 1.0f;
+    // The layer's trigger sphere reaches this far beyond the layer's radius.
+    static constexpr float kTriggerMargin = 0.5f;
+
+    // ---- fields, in declaration order ----
+    game::PatternType patternType = game::PatternType::Voronoi;
+    bool autoBuild = false;  // builds itself with no inner layer when first activated
+    int _numberOfBubbles = 100;
+    float radius = 5.0f;
+    std::vector<engine::Color> colors;  // the colours the layer may use (the level's palette)
+    int numberOfSeeds = 10;
+    std::vector<engine::Vec3> seeds;  // on the sphere around the layer's own origin
+    std::vector<engine::Color> seedColors;
+    engine::Ref<engine::SphereCollider> collider;  // the trigger sphere hit detection uses
+    std::vector<ColorZone*> colorZones;            // in creation order
+    SphereLayer* outerSphereLayer = nullptr;
+    bool coreLayer = false;
+    bool Completed() const { return _completed; }
+    int _colorZonesFromStart = 0;
+    // Every bubble of the layer, in distribution order (from the top of the sphere to the bottom).
+    std::vector<Bubble>& AllBubbles() { return _bubbles; }
+    const std::vector<Bubble>& AllBubbles() const { return _bubbles; }
+    bool introPlaying() const { return _introPlaying; }
+    ActiveBubbleManager* activeBubbleManager = nullptr;
+    Level* level = nullptr;
+
+    // ---- operations ----
+    // Builds the whole layer; innerLayer is the layer just inside, or none.
+    void Generate(SphereLayer* innerLayer);
+    // Every zone merges its bubbles (in zone order). The level calls it once the next outer layer has
+    // used this layer's bubble colliders.
+    void Combine();
+    // True with no zones at the start, false once zones were lost, else true exactly when no zone is
+    // exploded or partly exploded.
+    bool IsIntact() const;
+    // The zone search: every bubble of this layer reachable from the given one through bubbles of
+    // exactly its colour, each step reaching colliders within threshold of the current bubble's
+    // centre; all of them are marked as assigned. Second: the bubbles of other colours met (repeats
+    // kept).
+    std::pair<std::vector<Bubble*>, std::vector<Bubble*>> GetNeighborsPhysics(Bubble& bubble, float threshold);
+
+    // "AllBubblesDictionary": whether a bubble belongs to this layer.
+    bool OwnsBubble(const Bubble* bubble) const;
+    // Every bubble of this layer whose collider touches the sphere, in collider creation order. Only
+    // while the build's colliders exist (until the layer is merged); empty afterwards.
+    void OverlapBubbles(const engine::Vec3& centre, float queryRadius, std::vector<Bubble*>& out) const;
+    // The radius of the bubbles' colliders, in world units.
+    float BubbleColliderRadius() const { return _hash.ColliderRadius(); }
+
+    // The parent of the layer's bubbles ("Bubbles"); none before the first build.
+    engine::Transform* BubblesRoot() const;
+    // Hit detection marks the layer cleared when its last zone is gone.
+    void MarkCompleted();
+
+    // The number of bubble discs of radius r that fit on a sphere of radius R at 85 % coverage,
+    // computed in single precision as the game always has.
+    static int CalculateNumberOfBubbles(float largeSphereRadius, float bubbleRadius);
+
+    void OnStart() override;
+
+  private:
+    void GenerateColorSeeds();
+    void DistributeBubbles(SphereLayer* innerLayer);
+    void AssignSpiralPatternColors();
+    void AssignStripePatternColors();
+    void AssignAndCombine(SphereLayer* innerLayer);
+    engine::Color GetColorFromClosestSeed(const engine::Vec3& position) const;
+    // The colours in a random order: one draw per colour as its key, stably sorted.
+    std::vector<engine::Color> ShuffledColors();
+    void SetBubbleColor(Bubble& bubble, const engine::Color& c);
+    void ReplaceTrigger();
+
+    std::vector<Bubble> _bubbles;
+    std::shared_ptr<const BubblePrototype> _prototype;
+    BubbleHash _hash;
+    std::vector<uint32_t> _visitStamp;  // per bubble: the zone search that last visited it
+    uint32_t _searchSerial = 0;
+    engine::Ref<engine::Object> _bubblesRoot;
+    bool _completed = false;
+    bool _introPlaying = false;
+};
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+ParseResult Parse(std::vector<std::string> args) {
+    return ParseCommandLine(args);
+}
+
+TEST(CommandLine, HeadlessFramesAndDataDir) {
+    auto r = Parse({"--headless", "--frames", "120", "--data-dir", "/tmp/x", "--dev"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.command, Command::Play);
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_TRUE(r.options.dev);
+}
+
+TEST(CommandLine, LevelInfoRangeAndSingleLevel) {
+    auto range = Parse({"level-info", "--world", "3", "--levels", "0-500"});
+    ASSERT_EQ(range.error, "");
+    EXPECT_EQ(range.options.command, Command::LevelInfo);
+    EXPECT_EQ(*range.options.world, 3);
+    EXPECT_EQ(range.options.levelFirst, 0);
+    EXPECT_EQ(range.options.levelLast, 500);
+
+    auto one = Parse({"level-info", "--world", "0", "--level", "7"});
+    ASSERT_EQ(one.error, "");
+    EXPECT_EQ(one.options.levelFirst, 7);
+    EXPECT_EQ(one.options.levelLast, 7);
+}
+
+// Every bad argument is refused with a message that names it.
+TEST(CommandLine, BadArgumentsNameTheArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--window", "100"}, "--window"},
+        {{"level-info", "--world", "1", "--level", "-1"}, "--level"},
+        {{"level-info", "--world", "x", "--level", "1"}, "--world"},
+        {{"level-info", "--world", "1", "--levels", "9-3"}, "--levels"},
+        {{"level-info", "--level", "1"}, "--world"},
+        {{"level-info", "--world", "1"}, "--level"},
+        {{"level-info", "--world", "1", "--level", "2", "--frobnicate"}, "--frobnicate"},
+        // level-info's own options are not options of the game.
+        {{"--world", "1"}, "--world"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos)
+            << "args[0]=" << c.args[0] << " error=" << r.error;
+    }
+}
+
+}  // namespace
+}  // namespace app
