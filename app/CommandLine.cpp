@@ -27,6 +27,9 @@ std::string UsageText() {
            "  --data-dir DIR        keep the save (save.db) in DIR\n"
            "  --scene NAME          start in the named scene\n"
            "  --window WxH          window size in pixels (default 540x960)\n"
+           "  --world W --level L   play that level (world and level index, from 0)\n"
+           "  --screenshot FILE     render offscreen and write the last frame as a PNG\n"
+           "  --stats               print one JSON line of render statistics per frame\n"
            "  --help                this text\n";
 }
 
@@ -77,12 +80,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--window: '" + v + "' is not a size such as 540x960");
             o.windowWidth = *w;
             o.windowHeight = *h;
-        } else if (o.command == Command::LevelInfo && a == "--world") {
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+            o.screenshot = v;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--world") {
             if (!value(v)) return fail("--world needs a world index");
             auto n = ParseInt(v);
             if (!n || *n < 0) return fail("--world: '" + v + "' is not a world index");
             o.world = *n;
-        } else if (o.command == Command::LevelInfo && a == "--level") {
+        } else if (a == "--level") {
             if (!value(v)) return fail("--level needs a level index");
             auto n = ParseInt(v);
             if (!n || *n < 0) return fail("--level: '" + v + "' is not a level index (0 or more)");

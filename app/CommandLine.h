@@ -15,15 +15,16 @@ struct Options {
     bool dev = false;
     std::string dataDir;  // the player's data folder (save.db); empty = the platform's default
     std::string scene;
-    std::string screenshot;
+    std::string screenshot;  // write the last frame as a PNG to this file
+    bool stats = false;      // one JSON line of render statistics per frame on standard output
     int windowWidth = 540;
     int windowHeight = 960;
-    // level-info
+    // The level to play or describe (play: with --scene Main; level-info: required).
     std::optional<int> world;
     int levelFirst = 0;
     int levelLast = 0;
     bool levelGiven = false;
-    bool build = false;
+    bool build = false;  // level-info: also build the planet and describe it
     bool help = false;
 };
 

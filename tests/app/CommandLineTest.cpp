@@ -51,8 +51,8 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
         {{"level-info", "--level", "1"}, "--world"},
         {{"level-info", "--world", "1"}, "--level"},
         {{"level-info", "--world", "1", "--level", "2", "--frobnicate"}, "--frobnicate"},
-        // level-info's own options are not options of the game.
-        {{"--world", "1"}, "--world"},
+        {{"--screenshot"}, "--screenshot"},
+        {{"--levels", "1-3"}, "--levels"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);

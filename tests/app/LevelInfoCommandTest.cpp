@@ -23,7 +23,9 @@ namespace app {
 namespace {
 namespace fs = std::filesystem;
 
-std::string DataDir() { return ShippedDataDirectory(""); }
+std::string DataDir() {
+    return ShippedDataDirectory("");
+}
 
 struct LevelInfoRun {
     int status = 0;
@@ -50,7 +52,7 @@ LevelInfoRun LevelInfo(std::vector<std::string> args) {
 }
 
 class LevelInfoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         dir = fs::temp_directory_path() / ("pearlfall-level-info-test-" + std::to_string(::getpid()));
@@ -98,9 +100,9 @@ TEST_F(LevelInfoTest, PrintsOneDeterministicLinePerLevel) {
         EXPECT_EQ(l["world"], 3);
         EXPECT_EQ(l["level"], static_cast<int>(i));
         for (const char* field :
-             {"type", "worldId", "worldGems", "seed", "layers", "startRadius", "minSeeds", "maxSeeds", "extraSeeds",
-              "pattern", "satellitesInLevel", "shield", "rotation", "propellerBubbleChance", "rockZoneChance",
-              "estimatedBubbles", "override"})
+             {"type", "worldId", "worldGems", "seed", "layers", "startRadius", "minSeeds", "maxSeeds",
+              "extraSeeds", "pattern", "satellitesInLevel", "shield", "rotation", "propellerBubbleChance",
+              "rockZoneChance", "estimatedBubbles", "override"})
             EXPECT_TRUE(l.contains(field)) << field << " missing at level " << i;
         EXPECT_LE(l["startRadius"].get<int>() + l["layers"].get<int>(), 17);
         EXPECT_LE(l["layers"].get<int>(), 6);
