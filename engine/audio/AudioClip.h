@@ -9,7 +9,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     static constexpr int kDefaultSampleRate = 48000;
 
     AudioClip() = default;
@@ -38,7 +38,7 @@ public:
     const std::string& Name() const { return _name; }
     void SetName(std::string_view name) { _name = name; }
 
-private:
+  private:
     int _channels = 1;
     int _sampleRate = kDefaultSampleRate;
     std::vector<float> _samples;

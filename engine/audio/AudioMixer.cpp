@@ -28,14 +28,16 @@ float SoftClip(float x) {
     return x < 0.0f ? -bent : bent;
 }
 
-std::string ClipName(const AudioClip& clip) { return clip.Name().empty() ? std::string("(unnamed)") : clip.Name(); }
+std::string ClipName(const AudioClip& clip) {
+    return clip.Name().empty() ? std::string("(unnamed)") : clip.Name();
+}
 
 }  // namespace
 
 // Holds the device lock while it lives (nothing to hold without a device: then only the game thread
 // touches the mixer).
 class AudioMixer::DeviceLock {
-public:
+  public:
     explicit DeviceLock(const AudioMixer& mixer) : _device(mixer._device) {
         if (_device != 0) SDL_LockAudioDevice(_device);
     }
@@ -45,16 +47,20 @@ public:
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 
-private:
+  private:
     SDL_AudioDeviceID _device;
 };
 
-AudioMixer::AudioMixer(int sampleRate) : _sampleRate(sampleRate > 0 ? sampleRate : AudioClip::kDefaultSampleRate) {
+AudioMixer::AudioMixer(int sampleRate)
+    : _sampleRate(sampleRate > 0 ? sampleRate : AudioClip::kDefaultSampleRate) {
     if (sampleRate <= 0)
-        Log::Warning(Log::Cat("Audio: mixer rate ", sampleRate, " is not valid; using ", _sampleRate, " Hz."));
+        Log::Warning(
+            Log::Cat("Audio: mixer rate ", sampleRate, " is not valid; using ", _sampleRate, " Hz."));
 }
 
-AudioMixer::~AudioMixer() { Close(); }
+AudioMixer::~AudioMixer() {
+    Close();
+}
 
 bool AudioMixer::Open() {
     if (_device != 0) return true;
@@ -71,9 +77,11 @@ bool AudioMixer::Open() {
     want.callback = &AudioMixer::DeviceCallback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        Log::Warning(Log::Cat("Audio: sound is off (no output device: ", SDL_GetError(), "); the game runs silently."));
+        Log::Warning(Log::Cat("Audio: sound is off (no output device: ", SDL_GetError(),
+                              "); the game runs silently."));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -100,7 +108,8 @@ void AudioMixer::Close() {
     _device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (Services::Installed<ISound>() == this) {
-        ISound& previous = _previousService ? *_previousService : static_cast<ISound&>(Services::LocalSoundService());
+        ISound& previous =
+            _previousService ? *_previousService : static_cast<ISound&>(Services::LocalSoundService());
         for (Track track : {Track::Effects, Track::Music}) previous.SetTrackMuted(track, IsTrackMuted(track));
         Services::SetSound(_previousService);
     }
@@ -124,7 +133,8 @@ float AudioMixer::TrackTarget(int track) const {
 
 bool AudioMixer::HasSoundingVoice(int track) const {
     for (const Voice& v : _voices)
-        if ((v.state == VoiceState::Playing || v.state == VoiceState::Stopping) && TrackIndex(v.track) == track)
+        if ((v.state == VoiceState::Playing || v.state == VoiceState::Stopping) &&
+            TrackIndex(v.track) == track)
             return true;
     return false;
 }
@@ -172,7 +182,8 @@ int AudioMixer::ClaimSlot(const AudioClip* clip) {
         ++copies;
         if (oldestCopy < 0 || v.order < _voices[static_cast<size_t>(oldestCopy)].order) oldestCopy = i;
     }
-    if (copies >= kMaxInstancesPerClip) BeginFade(_voices[static_cast<size_t>(oldestCopy)], kDeclickSeconds, true);
+    if (copies >= kMaxInstancesPerClip)
+        BeginFade(_voices[static_cast<size_t>(oldestCopy)], kDeclickSeconds, true);
 
     for (int i = 0; i < kMaxVoices; ++i)
         if (_voices[static_cast<size_t>(i)].state == VoiceState::Free) return i;
@@ -182,16 +193,17 @@ int AudioMixer::ClaimSlot(const AudioClip* clip) {
     for (int pass = 0; pass < 2 && victim < 0; ++pass) {
         for (int i = 0; i < kMaxVoices; ++i) {
             const Voice& v = _voices[static_cast<size_t>(i)];
-            const bool candidate = pass == 0 ? v.state == VoiceState::Stopping
-                                             : v.state == VoiceState::Playing && v.track == Track::Effects && !v.loop;
+            const bool candidate =
+                pass == 0 ? v.state == VoiceState::Stopping
+                          : v.state == VoiceState::Playing && v.track == Track::Effects && !v.loop;
             if (candidate && (victim < 0 || v.order < _voices[static_cast<size_t>(victim)].order)) victim = i;
         }
     }
     return victim;
 }
 
-VoiceHandle AudioMixer::StartLocked(const std::shared_ptr<const AudioClip>& clip, int track, float volume, float pitch,
-                                    bool loop, float fadeIn, Released& released) {
+VoiceHandle AudioMixer::StartLocked(const std::shared_ptr<const AudioClip>& clip, int track, float volume,
+                                    float pitch, bool loop, float fadeIn, Released& released) {
     CollectEnded(released);
     const int slot = ClaimSlot(clip.get());
     if (slot < 0) return {};
@@ -217,7 +229,8 @@ VoiceHandle AudioMixer::StartLocked(const std::shared_ptr<const AudioClip>& clip
     return {static_cast<uint32_t>(slot), v.generation};
 }
 
-VoiceHandle AudioMixer::Play(std::shared_ptr<const AudioClip> clip, Track track, float volume, float pitch, bool loop) {
+VoiceHandle AudioMixer::Play(std::shared_ptr<const AudioClip> clip, Track track, float volume, float pitch,
+                             bool loop) {
     if (!clip) {
         Log::Warning("Audio: no clip to play; nothing is played.");
         return {};
@@ -228,23 +241,26 @@ VoiceHandle AudioMixer::Play(std::shared_ptr<const AudioClip> clip, Track track,
     }
     const int t = TrackIndex(track);
     if (t < 0) {
-        Log::Warning(Log::Cat("Audio: no track ", static_cast<int>(track), "; ", ClipName(*clip), " is not played."));
+        Log::Warning(
+            Log::Cat("Audio: no track ", static_cast<int>(track), "; ", ClipName(*clip), " is not played."));
         return {};
     }
     if (!std::isfinite(volume) || volume < 0.0f) {
-        Log::Warning(Log::Cat("Audio: volume ", volume, " for ", ClipName(*clip), " is not valid; nothing is played."));
+        Log::Warning(Log::Cat("Audio: volume ", volume, " for ", ClipName(*clip),
+                              " is not valid; nothing is played."));
         return {};
     }
     if (!std::isfinite(pitch) || pitch <= 0.0f) {
-        Log::Warning(Log::Cat("Audio: pitch ", pitch, " for ", ClipName(*clip), " is not valid; nothing is played."));
+        Log::Warning(
+            Log::Cat("Audio: pitch ", pitch, " for ", ClipName(*clip), " is not valid; nothing is played."));
         return {};
     }
     Released released;
     VoiceHandle handle;
     {
         DeviceLock lock(*this);
-        handle = StartLocked(clip, t, std::min(volume, kMaxVoiceVolume), std::clamp(pitch, kMinPitch, kMaxPitch), loop,
-                             0.0f, released);
+        handle = StartLocked(clip, t, std::min(volume, kMaxVoiceVolume),
+                             std::clamp(pitch, kMinPitch, kMaxPitch), loop, 0.0f, released);
     }
     if (!handle)
         Log::Warning(Log::Cat("Audio: all ", kMaxVoices, " voices hold music or loops; ", ClipName(*clip),
@@ -253,6 +269,7 @@ VoiceHandle AudioMixer::Play(std::shared_ptr<const AudioClip> clip, Track track,
 }
 
 void AudioMixer::Stop(VoiceHandle voice, float fadeSeconds) {
+    if (voice == _music) _music = {};
     DeviceLock lock(*this);
     Voice* v = Find(voice);
     if (v && v->state == VoiceState::Playing) BeginFade(*v, std::max(fadeSeconds, kDeclickSeconds), true);
@@ -307,9 +324,11 @@ int AudioMixer::PlayingCount(Track track) const {
     return n;
 }
 
-VoiceHandle AudioMixer::PlayMusic(std::shared_ptr<const AudioClip> clip, float volume, float crossfadeSeconds) {
+VoiceHandle AudioMixer::PlayMusic(std::shared_ptr<const AudioClip> clip, float volume,
+                                  float crossfadeSeconds) {
     if (!clip || clip->Empty()) {
-        Log::Warning(Log::Cat("Audio: no music to play (", clip ? "the clip " + ClipName(*clip) + " is empty" : "no clip",
+        Log::Warning(Log::Cat("Audio: no music to play (",
+                              clip ? "the clip " + ClipName(*clip) + " is empty" : "no clip",
                               "); the music is unchanged."));
         return {};
     }
@@ -322,7 +341,8 @@ VoiceHandle AudioMixer::PlayMusic(std::shared_ptr<const AudioClip> clip, float v
     VoiceHandle handle;
     {
         DeviceLock lock(*this);
-        if (Voice* current = Find(_music); current && current->state == VoiceState::Playing && current->data == clip.get()) {
+        if (Voice* current = Find(_music);
+            current && current->state == VoiceState::Playing && current->data == clip.get()) {
             current->volume = std::min(volume, kMaxVoiceVolume);
             return _music;
         }

@@ -23,7 +23,7 @@
 namespace engine {
 
 class AudioMixer final : public ISound {
-public:
+  public:
     static constexpr int kMaxVoices = 48;
     // More copies of one clip than this at once only add noise: the oldest copy fades out.
     static constexpr int kMaxInstancesPerClip = 6;
@@ -73,6 +73,7 @@ public:
     VoiceHandle PlayMusic(std::shared_ptr<const AudioClip> clip, float volume = 1.0f,
                           float crossfadeSeconds = kDefaultCrossfadeSeconds);
     void StopMusic(float fadeSeconds = kDefaultCrossfadeSeconds);
+    // The music last started with PlayMusic, until it is stopped (invalid then).
     VoiceHandle CurrentMusic() const { return _music; }
 
     // ISound: a muted track goes silent (within a few milliseconds) but keeps playing, so unmuted
@@ -89,7 +90,7 @@ public:
     void Render(float* out, int frames);
     std::vector<float> Render(int frames);
 
-private:
+  private:
     enum class VoiceState { Free, Playing, Stopping, Ended };
     struct Voice {
         std::shared_ptr<const AudioClip> clip;  // owned by the game thread
@@ -122,8 +123,9 @@ private:
     const Voice* Find(VoiceHandle handle) const;
     // Under the lock: starts a voice (fading in over `fadeIn` seconds when above 0). Clips it lets go
     // of go into `released`. An invalid handle when every slot is taken by music or loops.
-    VoiceHandle StartLocked(const std::shared_ptr<const AudioClip>& clip, int track, float volume, float pitch,
-                            bool loop, float fadeIn, std::vector<std::shared_ptr<const AudioClip>>& released);
+    VoiceHandle StartLocked(const std::shared_ptr<const AudioClip>& clip, int track, float volume,
+                            float pitch, bool loop, float fadeIn,
+                            std::vector<std::shared_ptr<const AudioClip>>& released);
     // Under the lock: finds a slot for a new voice, fading out the oldest copy of `clip` beyond the
     // per-clip limit and, when every slot is busy, taking the oldest one-shot effect's. -1 when none.
     int ClaimSlot(const AudioClip* clip);

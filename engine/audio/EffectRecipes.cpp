@@ -63,12 +63,15 @@ AudioClip Chime(float frequency, float decay, float gain, int rate) {
     body.fmIndex = 0.8f;
     body.fmDecay = 0.03f;
     AudioClip chime = Synth::Render(body, rate);
-    Synth::Layer(chime, Synth::Render(Struck(Waveform::Sine, frequency * 2.76f, decay * 0.4f, gain * 0.3f), rate),
+    Synth::Layer(chime,
+                 Synth::Render(Struck(Waveform::Sine, frequency * 2.76f, decay * 0.4f, gain * 0.3f), rate),
                  0.0f);
     return chime;
 }
 
-float Pitch(float midiNote) { return Synth::NoteFrequency(midiNote); }
+float Pitch(float midiNote) {
+    return Synth::NoteFrequency(midiNote);
+}
 
 }  // namespace
 
@@ -86,8 +89,11 @@ AudioClip EffectRecipes::Pop(int variant, int rate) {
     Tone top = Struck(Waveform::Sine, 2600.0f * p, 0.03f, 0.22f);
     top.endFrequency = 3400.0f * p;
     Synth::Layer(pop, Synth::Render(top, rate), 0.002f);
-    Synth::Layer(pop, Synth::Render(NoiseBurst(7u + static_cast<uint32_t>(variant), 0.0003f, 0.004f, 2000.0f, 0.0f, 0.4f), rate),
-                 0.0f);
+    Synth::Layer(
+        pop,
+        Synth::Render(NoiseBurst(7u + static_cast<uint32_t>(variant), 0.0003f, 0.004f, 2000.0f, 0.0f, 0.4f),
+                      rate),
+        0.0f);
     Synth::Normalize(pop, 0.8f);
     return pop;
 }
@@ -95,8 +101,8 @@ AudioClip EffectRecipes::Pop(int variant, int rate) {
 AudioClip EffectRecipes::Bounce(int rate) {
     // A spring: the pitch wobbles fast and settles while it sags a little.
     Tone boing;
-    boing.frequency = 260.0f;
-    boing.endFrequency = 200.0f;
+    boing.frequency = 320.0f;
+    boing.endFrequency = 240.0f;
     boing.sweepCurve = 0.7f;
     boing.vibratoRate = 14.0f;
     boing.vibratoDepth = 1.6f;
@@ -109,6 +115,15 @@ AudioClip EffectRecipes::Bounce(int rate) {
     boing.envelope = Envelope::Percussive(0.004f, 0.42f);
     boing.lowPass = 2400.0f;
     AudioClip bounce = Synth::Render(boing, rate);
+    // The same spring an octave up, quietly: small phone speakers hardly play the fundamental.
+    Tone overtone = boing;
+    overtone.waveform = Waveform::Triangle;
+    overtone.frequency *= 2.0f;
+    overtone.endFrequency *= 2.0f;
+    overtone.fmIndex = 0.0f;
+    overtone.fmIndexEnd = 0.0f;
+    overtone.gain = 0.22f;
+    Synth::Layer(bounce, Synth::Render(overtone, rate), 0.0f);
     // The rubber meeting the surface.
     Tone contact = Struck(Waveform::Sine, 130.0f, 0.08f, 0.5f);
     contact.endFrequency = 70.0f;
@@ -139,11 +154,13 @@ AudioClip EffectRecipes::Shoot(int rate) {
     const long frames = std::lround(seconds * sr);
     std::vector<float> air(static_cast<size_t>(frames), 0.0f);
     NoiseSource noise(21u);
-    OnePoleFilter lowA(OnePoleFilter::Mode::LowPass, 400.0f, sr), lowB(OnePoleFilter::Mode::LowPass, 400.0f, sr);
+    OnePoleFilter lowA(OnePoleFilter::Mode::LowPass, 400.0f, sr),
+        lowB(OnePoleFilter::Mode::LowPass, 400.0f, sr);
     OnePoleFilter high(OnePoleFilter::Mode::HighPass, 200.0f, sr);
     for (long i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i) / sr;
-        const float centre = t < 0.1f ? 400.0f * std::pow(8.0f, t / 0.1f) : 3200.0f * std::pow(0.35f, (t - 0.1f) / 0.22f);
+        const float centre =
+            t < 0.1f ? 400.0f * std::pow(8.0f, t / 0.1f) : 3200.0f * std::pow(0.35f, (t - 0.1f) / 0.22f);
         lowA.SetCutoff(centre * 1.6f);
         lowB.SetCutoff(centre * 1.6f);
         high.SetCutoff(centre * 0.5f);
@@ -186,8 +203,10 @@ AudioClip EffectRecipes::Combo(int rate) {
     AudioClip combo;
     constexpr std::array<int, 4> kNotes{84, 88, 91, 96};  // C6 E6 G6 C7
     for (size_t i = 0; i < kNotes.size(); ++i)
-        Synth::Layer(combo, Chime(Pitch(static_cast<float>(kNotes[i])), 0.7f, 0.6f + 0.13f * static_cast<float>(i), rate),
-                     0.06f * static_cast<float>(i));
+        Synth::Layer(
+            combo,
+            Chime(Pitch(static_cast<float>(kNotes[i])), 0.7f, 0.6f + 0.13f * static_cast<float>(i), rate),
+            0.06f * static_cast<float>(i));
     Synth::Echo(combo, 0.11f, 0.3f, 0.3f, 5000.0f);
     Synth::Normalize(combo, 0.75f);
     return combo;
@@ -199,8 +218,8 @@ AudioClip EffectRecipes::CoreReveal(int rate) {
     constexpr std::array<int, 10> kRun{79, 81, 84, 86, 88, 91, 93, 96, 98, 100};
     for (size_t i = 0; i < kRun.size(); ++i) {
         const float k = static_cast<float>(i) / static_cast<float>(kRun.size() - 1);
-        Synth::Layer(reveal, Chime(Pitch(static_cast<float>(kRun[i])), 0.45f, 0.5f - 0.15f * k, rate), 0.09f * static_cast<float>(i),
-                     1.0f, -0.6f + 1.2f * k);
+        Synth::Layer(reveal, Chime(Pitch(static_cast<float>(kRun[i])), 0.45f, 0.5f - 0.15f * k, rate),
+                     0.09f * static_cast<float>(i), 1.0f, -0.6f + 1.2f * k);
     }
     // A trembling chord that swells underneath.
     for (int note : {84, 91, 96}) {
@@ -264,8 +283,11 @@ AudioClip EffectRecipes::RockHit(int rate) {
     for (int i = 0; i < 6; ++i) {
         const float at = scatter.Range(0.02f, 0.15f);
         const float gain = 0.45f * (1.0f - static_cast<float>(i) / 7.0f);
-        Synth::Layer(rock, Synth::Render(NoiseBurst(60u + static_cast<uint32_t>(i), 0.0003f, 0.008f, 2000.0f, 6000.0f, gain), rate),
-                     at);
+        Synth::Layer(
+            rock,
+            Synth::Render(NoiseBurst(60u + static_cast<uint32_t>(i), 0.0003f, 0.008f, 2000.0f, 6000.0f, gain),
+                          rate),
+            at);
     }
     Synth::Normalize(rock, 0.8f);
     return rock;
@@ -289,8 +311,10 @@ AudioClip EffectRecipes::Win(int rate) {
     constexpr std::array<int, 3> kPickup{72, 76, 79};  // C5 E5 G5
     for (size_t i = 0; i < kPickup.size(); ++i) {
         const float at = 0.12f * static_cast<float>(i);
-        Synth::Layer(win, Brass(Pitch(static_cast<float>(kPickup[i])), 0.1f, 0.8f, 0.0f, rate), at, 1.0f, -0.2f);
-        Synth::Layer(win, Chime(Pitch(static_cast<float>(kPickup[i] + 12)), 0.3f, 0.25f, rate), at, 1.0f, 0.3f);
+        Synth::Layer(win, Brass(Pitch(static_cast<float>(kPickup[i])), 0.1f, 0.8f, 0.0f, rate), at, 1.0f,
+                     -0.2f);
+        Synth::Layer(win, Chime(Pitch(static_cast<float>(kPickup[i] + 12)), 0.3f, 0.25f, rate), at, 1.0f,
+                     0.3f);
     }
     const float hold = 0.36f;
     Synth::Layer(win, Brass(Pitch(84), 0.9f, 1.0f, 0.12f, rate), hold, 1.0f, 0.0f);  // C6
@@ -335,7 +359,8 @@ AudioClip EffectRecipes::Lose(int rate) {
 
 AudioClip EffectRecipes::Pearl(int variant, int rate) {
     constexpr std::array<int, kPearlVariants> kNotes{96, 98, 100, 103};  // C7 D7 E7 G7
-    const float f = Pitch(static_cast<float>(kNotes[static_cast<size_t>(std::clamp(variant, 0, kPearlVariants - 1))]));
+    const float f =
+        Pitch(static_cast<float>(kNotes[static_cast<size_t>(std::clamp(variant, 0, kPearlVariants - 1))]));
     Tone plink = Struck(Waveform::Sine, f, 0.08f, 1.0f);
     plink.envelope.attack = 0.0008f;
     plink.fmRatio = 1.0f;
@@ -359,7 +384,8 @@ AudioClip EffectRecipes::GlassBreak(int rate) {
         const float decay = shards.Range(0.04f, 0.15f);
         const float gain = shards.Range(0.15f, 0.5f) * (1.0f - at / 0.5f);
         AudioClip ping = Synth::Render(Struck(Waveform::Sine, f, decay, gain), rate);
-        Synth::Layer(ping, Synth::Render(Struck(Waveform::Sine, f * 1.51f, decay * 0.5f, gain * 0.4f), rate), 0.0f);
+        Synth::Layer(ping, Synth::Render(Struck(Waveform::Sine, f * 1.51f, decay * 0.5f, gain * 0.4f), rate),
+                     0.0f);
         Synth::Layer(glass, ping, at, 1.0f, shards.Range(-0.8f, 0.8f));
     }
     Synth::Layer(glass, Synth::Render(NoiseBurst(79u, 0.005f, 0.4f, 5000.0f, 0.0f, 0.2f), rate), 0.01f);

@@ -171,17 +171,26 @@ AudioClip Noise(uint32_t seed, float attack, float decay, float highPass, float 
 AudioClip InstrumentSynth::Note(Instrument instrument, float frequency, float seconds, uint32_t seed,
                                 int sampleRate) {
     switch (instrument) {
-        case Instrument::ElectricPiano: return ElectricPiano(frequency, seconds, sampleRate);
-        case Instrument::Pad: return Pad(frequency, seconds, sampleRate);
+        case Instrument::ElectricPiano:
+            return ElectricPiano(frequency, seconds, sampleRate);
+        case Instrument::Pad:
+            return Pad(frequency, seconds, sampleRate);
         case Instrument::Pluck:
             return Synth::Pluck(frequency, std::clamp(seconds * 1.5f, 0.3f, 2.5f), 0.55f, seed, sampleRate);
-        case Instrument::Bell: return Bell(frequency, seconds, sampleRate);
-        case Instrument::Marimba: return Marimba(frequency, seconds, sampleRate);
-        case Instrument::Bass: return Bass(frequency, seconds, sampleRate);
-        case Instrument::Kick: return Kick(sampleRate);
-        case Instrument::Snap: return Snap(seed, sampleRate);
-        case Instrument::HiHat: return Noise(seed, 0.001f, 0.045f, 7000.0f, 0.0f, sampleRate);
-        case Instrument::Shaker: return Noise(seed, 0.012f, 0.07f, 4500.0f, 10000.0f, sampleRate);
+        case Instrument::Bell:
+            return Bell(frequency, seconds, sampleRate);
+        case Instrument::Marimba:
+            return Marimba(frequency, seconds, sampleRate);
+        case Instrument::Bass:
+            return Bass(frequency, seconds, sampleRate);
+        case Instrument::Kick:
+            return Kick(sampleRate);
+        case Instrument::Snap:
+            return Snap(seed, sampleRate);
+        case Instrument::HiHat:
+            return Noise(seed, 0.001f, 0.045f, 7000.0f, 0.0f, sampleRate);
+        case Instrument::Shaker:
+            return Noise(seed, 0.012f, 0.07f, 4500.0f, 10000.0f, sampleRate);
     }
     return AudioClip();
 }

@@ -10,7 +10,7 @@
 namespace engine {
 
 class InstrumentSynth {
-public:
+  public:
     static AudioClip Note(Instrument instrument, float frequency, float seconds, uint32_t seed,
                           int sampleRate = AudioClip::kDefaultSampleRate);
 };

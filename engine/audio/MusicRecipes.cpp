@@ -49,7 +49,8 @@ Song MusicRecipes::LevelSong() {
         const Chord& chord = chords[static_cast<size_t>(bar)];
         for (int i = 0; i < 8; ++i)
             song.Note(Instrument::Pluck, b + 0.5f * static_cast<float>(i), 0.5f,
-                      chord[static_cast<size_t>(kArpeggio[static_cast<size_t>(i)])], i % 2 == 0 ? 0.75f : 0.55f);
+                      chord[static_cast<size_t>(kArpeggio[static_cast<size_t>(i)])],
+                      i % 2 == 0 ? 0.75f : 0.55f);
         song.Chord(Instrument::Pad, b, 4.0f, {chord[0], chord[1], chord[2]}, 0.8f);
         // A bouncing bass: root, pick-up, fifth, octave, fifth.
         const int root = roots[static_cast<size_t>(bar)];
@@ -60,11 +61,14 @@ Song MusicRecipes::LevelSong() {
         song.Note(Instrument::Bass, b + 3.5f, 0.5f, root + 7, 0.6f);
         for (int beat = 0; beat < 4; ++beat) {
             const float at = b + static_cast<float>(beat);
-            if (beat % 2 == 0) song.Note(Instrument::Kick, at, 0.5f, 36, 0.85f);
-            else song.Note(Instrument::Snap, at, 0.5f, 38, 0.7f);
+            if (beat % 2 == 0)
+                song.Note(Instrument::Kick, at, 0.5f, 36, 0.85f);
+            else
+                song.Note(Instrument::Snap, at, 0.5f, 38, 0.7f);
             song.Note(Instrument::HiHat, at + 0.5f, 0.25f, 42, 0.6f);
             for (int q = 0; q < 4; ++q)
-                song.Note(Instrument::Shaker, at + 0.25f * static_cast<float>(q), 0.25f, 70, q % 2 == 1 ? 0.7f : 0.4f);
+                song.Note(Instrument::Shaker, at + 0.25f * static_cast<float>(q), 0.25f, 70,
+                          q % 2 == 1 ? 0.7f : 0.4f);
         }
     }
     // The tune, on the marimba.
@@ -78,7 +82,8 @@ Song MusicRecipes::LevelSong() {
         {{0, .5f, 72}, {.5f, .5f, 77}, {1, 1, 81}, {2, .5f, 79}, {2.5f, .5f, 77}, {3, 1, 76}},
         {{0, 1.5f, 74}, {1.5f, .5f, 76}, {2, 1, 74}, {3, .5f, 71}, {3.5f, .5f, 67}},
     }};
-    for (int bar = 0; bar < 8; ++bar) AddMelody(song, Instrument::Marimba, bar, tune[static_cast<size_t>(bar)], 0.9f);
+    for (int bar = 0; bar < 8; ++bar)
+        AddMelody(song, Instrument::Marimba, bar, tune[static_cast<size_t>(bar)], 0.9f);
     return song;
 }
 
@@ -108,7 +113,8 @@ Song MusicRecipes::MenuSong() {
         // resolves on that second strike.
         song.Chord(Instrument::ElectricPiano, b, 2.5f, {chord[0], chord[1], chord[2], chord[3]}, 0.7f);
         const Chord& second = suspended ? cmaj : chord;
-        song.Chord(Instrument::ElectricPiano, b + 2.5f, 1.5f, {second[0], second[1], second[2], second[3]}, 0.5f);
+        song.Chord(Instrument::ElectricPiano, b + 2.5f, 1.5f, {second[0], second[1], second[2], second[3]},
+                   0.5f);
         song.Chord(Instrument::Pad, b, 4.0f, {chord[1], chord[2], chord[3]}, 0.8f);
         const int root = roots[static_cast<size_t>(bar)];
         song.Note(Instrument::Bass, b, 1.5f, root, 0.9f);
@@ -118,7 +124,8 @@ Song MusicRecipes::MenuSong() {
         song.Note(Instrument::Kick, b + 2.0f, 0.5f, 36, 0.45f);
         song.Note(Instrument::Snap, b + 3.0f, 0.5f, 38, 0.6f);
         for (int e = 0; e < 8; ++e)
-            song.Note(Instrument::Shaker, b + 0.5f * static_cast<float>(e), 0.5f, 70, e % 2 == 1 ? 0.7f : 0.4f);
+            song.Note(Instrument::Shaker, b + 0.5f * static_cast<float>(e), 0.5f, 70,
+                      e % 2 == 1 ? 0.7f : 0.4f);
     }
     // The tune, on a soft bell.
     const std::array<std::vector<Step>, 8> tune{{
@@ -131,7 +138,8 @@ Song MusicRecipes::MenuSong() {
         {{0, 1.5f, 74}, {1.5f, .5f, 72}, {2, 1, 69}, {3, 1, 67}},
         {{0, 3, 67}, {3.5f, .5f, 72}},
     }};
-    for (int bar = 0; bar < 8; ++bar) AddMelody(song, Instrument::Bell, bar, tune[static_cast<size_t>(bar)], 0.8f);
+    for (int bar = 0; bar < 8; ++bar)
+        AddMelody(song, Instrument::Bell, bar, tune[static_cast<size_t>(bar)], 0.8f);
     return song;
 }
 

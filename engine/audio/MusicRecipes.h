@@ -7,7 +7,7 @@
 namespace engine {
 
 class MusicRecipes {
-public:
+  public:
     // Light and bouncy, 110 beats a minute, C major.
     static Song LevelSong();
     // Calm, 90 beats a minute, F major.

@@ -6,7 +6,7 @@
 namespace engine {
 
 class NoiseSource {
-public:
+  public:
     explicit NoiseSource(uint32_t seed = 1) { Seed(seed); }
 
     void Seed(uint32_t seed) {
@@ -27,7 +27,7 @@ public:
     // Uniform in [a, b).
     float Range(float a, float b) { return a + (b - a) * Unit(); }
 
-private:
+  private:
     uint32_t _state = 1;
 };
 

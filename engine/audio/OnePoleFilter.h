@@ -4,7 +4,7 @@
 namespace engine {
 
 class OnePoleFilter {
-public:
+  public:
     enum class Mode { LowPass, HighPass };
 
     OnePoleFilter(Mode mode, float cutoff, float sampleRate);
@@ -14,7 +14,7 @@ public:
     float Process(float input);
     void Reset() { _state = 0.0f; }
 
-private:
+  private:
     Mode _mode;
     float _sampleRate;
     float _coefficient = 1.0f;

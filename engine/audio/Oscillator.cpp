@@ -23,7 +23,9 @@ double PolyBlep(double t, double dt) {
     return 0.0;
 }
 
-double Wrap(double cycles) { return cycles - std::floor(cycles); }
+double Wrap(double cycles) {
+    return cycles - std::floor(cycles);
+}
 
 }  // namespace
 
@@ -31,8 +33,10 @@ float SineOfCycles(double cycles) {
     // Fold the phase onto a quarter wave around zero, where an odd polynomial (Taylor to the ninth
     // power) is within 4e-6 of the sine: far below hearing, and several times cheaper than sin().
     double x = Wrap(cycles + 0.5) - 0.5;  // [-0.5, 0.5)
-    if (x > 0.25) x = 0.5 - x;
-    else if (x < -0.25) x = -0.5 - x;
+    if (x > 0.25)
+        x = 0.5 - x;
+    else if (x < -0.25)
+        x = -0.5 - x;
     const double y = kTwoPi * x;
     const double y2 = y * y;
     return static_cast<float>(
@@ -47,10 +51,14 @@ float Oscillator::Next(float frequency, float sampleRate, float phaseOffset) {
     const double t = phaseOffset == 0.0f ? _phase : Wrap(_phase + phaseOffset);
     double out = 0.0;
     switch (_waveform) {
-        case Waveform::Sine: out = SineOfCycles(t); break;
+        case Waveform::Sine:
+            out = SineOfCycles(t);
+            break;
         // Triangle and saw are shifted to start at zero like the sine, so a note does not start
         // on a step.
-        case Waveform::Triangle: out = 1.0 - 4.0 * std::fabs(Wrap(t + 0.25) - 0.5); break;
+        case Waveform::Triangle:
+            out = 1.0 - 4.0 * std::fabs(Wrap(t + 0.25) - 0.5);
+            break;
         case Waveform::Saw: {
             const double s = Wrap(t + 0.5);
             out = 2.0 * s - 1.0 - PolyBlep(s, dt);
@@ -65,7 +73,9 @@ float Oscillator::Next(float frequency, float sampleRate, float phaseOffset) {
             out -= 2.0 * width - 1.0;
             break;
         }
-        case Waveform::Noise: out = _noise.Next(); break;
+        case Waveform::Noise:
+            out = _noise.Next();
+            break;
     }
     _phase = Wrap(_phase + dt);
     return static_cast<float>(out);

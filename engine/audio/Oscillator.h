@@ -9,7 +9,7 @@
 namespace engine {
 
 class Oscillator {
-public:
+  public:
     explicit Oscillator(Waveform waveform = Waveform::Sine, uint32_t seed = 1, float phase = 0.0f);
 
     // The next sample at `frequency` Hz. `phaseOffset` (in cycles) shifts the read position without
@@ -23,7 +23,7 @@ public:
     // The running phase in cycles, [0, 1).
     double Phase() const { return _phase; }
 
-private:
+  private:
     Waveform _waveform;
     double _phase = 0.0;
     NoiseSource _noise;

@@ -16,8 +16,8 @@ namespace {
 constexpr float kRoomPrerollSeconds = 4.0f;
 
 bool IsDrum(Instrument instrument) {
-    return instrument == Instrument::Kick || instrument == Instrument::Snap || instrument == Instrument::HiHat ||
-           instrument == Instrument::Shaker;
+    return instrument == Instrument::Kick || instrument == Instrument::Snap ||
+           instrument == Instrument::HiHat || instrument == Instrument::Shaker;
 }
 
 }  // namespace
@@ -29,14 +29,15 @@ Song::Song(float beatsPerMinute, int beatsPerBar, int bars)
 
 void Song::Note(Instrument instrument, float beat, float beats, int note, float velocity) {
     if (beat < 0.0f || beat >= static_cast<float>(Beats()) || beats <= 0.0f) {
-        Log::Warning(Log::Cat("Song: a note at beat ", beat, " for ", beats, " beats is outside the ", Beats(),
-                              "-beat loop; skipped."));
+        Log::Warning(Log::Cat("Song: a note at beat ", beat, " for ", beats, " beats is outside the ",
+                              Beats(), "-beat loop; skipped."));
         return;
     }
     _notes.push_back({instrument, beat, beats, note, std::clamp(velocity, 0.0f, 1.0f)});
 }
 
-void Song::Chord(Instrument instrument, float beat, float beats, std::initializer_list<int> notes, float velocity) {
+void Song::Chord(Instrument instrument, float beat, float beats, std::initializer_list<int> notes,
+                 float velocity) {
     for (int note : notes) Note(instrument, beat, beats, note, velocity);
 }
 
@@ -82,7 +83,8 @@ AudioClip Song::RenderLoop(float peak, int sampleRate) const {
         const uint32_t seed = IsDrum(n.instrument) ? variation.NextUInt() % 4u + 1u : 1u;
         const float late = _humanizeSeconds * variation.Unit();
         const float velocity = n.velocity * (1.0f - _humanizeVelocity * variation.Unit());
-        placed.push_back({&n, seed, std::lround((static_cast<double>(n.beat) * spb + late) * sampleRate), velocity});
+        placed.push_back(
+            {&n, seed, std::lround((static_cast<double>(n.beat) * spb + late) * sampleRate), velocity});
     }
 
     AudioClip dry = AudioClip::Silence(2, sampleRate, static_cast<int>(span));
@@ -102,13 +104,14 @@ AudioClip Song::RenderLoop(float peak, int sampleRate) const {
         for (const Placed& p : placed) {
             if (p.note->instrument != instrument) continue;
             const bool drum = IsDrum(instrument);
-            const auto key = std::make_tuple(drum ? 0 : p.note->note, drum ? 0L : std::lround(p.note->beats * 1000.0f),
-                                             p.seed);
+            const auto key = std::make_tuple(drum ? 0 : p.note->note,
+                                             drum ? 0L : std::lround(p.note->beats * 1000.0f), p.seed);
             auto found = rendered.find(key);
             if (found == rendered.end()) {
                 const float frequency = Synth::NoteFrequency(static_cast<float>(p.note->note));
-                found = rendered.emplace(key, InstrumentSynth::Note(instrument, frequency, p.note->beats * spb, p.seed,
-                                                                    sampleRate))
+                found = rendered
+                            .emplace(key, InstrumentSynth::Note(instrument, frequency, p.note->beats * spb,
+                                                                p.seed, sampleRate))
                             .first;
             }
             const AudioClip& sound = found->second;

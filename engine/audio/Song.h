@@ -14,7 +14,7 @@
 namespace engine {
 
 class Song {
-public:
+  public:
     Song(float beatsPerMinute, int beatsPerBar, int bars);
 
     // A note `beats` long at `beat` (counted from 0 at the start of the loop), MIDI note number `note`
@@ -41,7 +41,7 @@ public:
     // One loop, stereo, exactly LoopFrames long, normalised to `peak`.
     AudioClip RenderLoop(float peak, int sampleRate = AudioClip::kDefaultSampleRate) const;
 
-private:
+  private:
     struct NoteEvent {
         Instrument instrument;
         float beat;

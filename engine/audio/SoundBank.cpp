@@ -51,9 +51,11 @@ const Recipe* Find(std::string_view name) {
 
 }  // namespace
 
-SoundBank::SoundBank(int sampleRate) : _sampleRate(sampleRate > 0 ? sampleRate : AudioClip::kDefaultSampleRate) {
+SoundBank::SoundBank(int sampleRate)
+    : _sampleRate(sampleRate > 0 ? sampleRate : AudioClip::kDefaultSampleRate) {
     if (sampleRate <= 0)
-        Log::Warning(Log::Cat("SoundBank: sample rate ", sampleRate, " is not valid; using ", _sampleRate, " Hz."));
+        Log::Warning(
+            Log::Cat("SoundBank: sample rate ", sampleRate, " is not valid; using ", _sampleRate, " Hz."));
 }
 
 const std::vector<std::string>& SoundBank::Names() {
@@ -65,21 +67,26 @@ const std::vector<std::string>& SoundBank::Names() {
     return names;
 }
 
-bool SoundBank::Has(std::string_view name) { return Find(name) != nullptr; }
+bool SoundBank::Has(std::string_view name) {
+    return Find(name) != nullptr;
+}
 
 int SoundBank::VariantCount(std::string_view name) {
     const Recipe* r = Find(name);
     return r ? r->variants : 0;
 }
 
-SoundBank::~SoundBank() { StopWorker(); }
+SoundBank::~SoundBank() {
+    StopWorker();
+}
 
 void SoundBank::StopWorker() {
     _cancel = true;
     if (_worker.joinable()) _worker.join();
 }
 
-std::shared_ptr<std::promise<SoundBank::Clip>> SoundBank::Claim(const Key& key, std::shared_future<Clip>& made) {
+std::shared_ptr<std::promise<SoundBank::Clip>> SoundBank::Claim(const Key& key,
+                                                                std::shared_future<Clip>& made) {
     std::lock_guard lock(_mutex);
     auto found = _cache.find(key);
     if (found != _cache.end()) {
@@ -136,7 +143,8 @@ void SoundBank::PreloadInBackground() {
         std::vector<Key> keys;
         for (const Recipe& r : Recipes())
             for (int v = 0; v < r.variants; ++v) keys.emplace_back(r.name, v);
-        std::stable_partition(keys.begin(), keys.end(), [](const Key& k) { return k.first.rfind("music_", 0) == 0; });
+        std::stable_partition(keys.begin(), keys.end(),
+                              [](const Key& k) { return k.first.rfind("music_", 0) == 0; });
         for (const Key& key : keys) {
             if (_cancel) break;
             std::shared_future<Clip> made;

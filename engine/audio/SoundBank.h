@@ -21,7 +21,7 @@
 namespace engine {
 
 class SoundBank {
-public:
+  public:
     explicit SoundBank(int sampleRate = AudioClip::kDefaultSampleRate);
     // Waits for a background worker to finish the sound it is making.
     ~SoundBank();
@@ -50,7 +50,7 @@ public:
 
     int SampleRate() const { return _sampleRate; }
 
-private:
+  private:
     using Key = std::pair<std::string, int>;
     using Clip = std::shared_ptr<const AudioClip>;
     // Claims `key` for making when nobody has: then returns the promise to fulfil; otherwise null and

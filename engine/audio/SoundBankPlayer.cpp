@@ -4,7 +4,9 @@ namespace engine {
 
 SoundBankPlayer::SoundBankPlayer(AudioMixer& mixer, SoundBank& bank) : _mixer(mixer), _bank(bank) {}
 
-SoundBankPlayer::~SoundBankPlayer() { Uninstall(); }
+SoundBankPlayer::~SoundBankPlayer() {
+    Uninstall();
+}
 
 void SoundBankPlayer::Install() {
     if (_installed) return;
@@ -27,7 +29,8 @@ uint64_t SoundBankPlayer::Play(const Request& request) {
         // Any variant but the last one played: draw from the others and skip over the last.
         auto last = _lastVariant.find(request.clip);
         const bool repeat = last != _lastVariant.end();
-        variant = static_cast<int>(_variation.NextUInt() % static_cast<uint32_t>(repeat ? variants - 1 : variants));
+        variant =
+            static_cast<int>(_variation.NextUInt() % static_cast<uint32_t>(repeat ? variants - 1 : variants));
         if (repeat && variant >= last->second) ++variant;
         _lastVariant.insert_or_assign(request.clip, variant);
     }
@@ -49,7 +52,9 @@ void SoundBankPlayer::Stop(uint64_t voice) {
         _mixer.Stop(handle);
 }
 
-bool SoundBankPlayer::IsPlaying(uint64_t voice) const { return _mixer.IsPlaying(VoiceHandle::FromId(voice)); }
+bool SoundBankPlayer::IsPlaying(uint64_t voice) const {
+    return _mixer.IsPlaying(VoiceHandle::FromId(voice));
+}
 
 void SoundBankPlayer::StopAndFreeAll() {
     _mixer.StopAll();

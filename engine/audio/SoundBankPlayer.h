@@ -15,7 +15,7 @@
 namespace engine {
 
 class SoundBankPlayer final : public FeedbackAudio {
-public:
+  public:
     // Neither is owned; both must outlive the player.
     SoundBankPlayer(AudioMixer& mixer, SoundBank& bank);
     ~SoundBankPlayer() override;
@@ -34,7 +34,7 @@ public:
     // Before an advertisement: every sound stops and every made clip is dropped.
     void StopAndFreeAll();
 
-private:
+  private:
     AudioMixer& _mixer;
     SoundBank& _bank;
     NoiseSource _variation{97u};

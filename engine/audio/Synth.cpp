@@ -39,7 +39,7 @@ void Filter(AudioClip& clip, OnePoleFilter::Mode mode, float cutoff, int poles) 
 // A feedback comb with a low-pass in its loop (walls that swallow treble), and a Schroeder all-pass:
 // the two halves of the room.
 class DampedComb {
-public:
+  public:
     DampedComb(int length, float feedback, float damping)
         : _buffer(static_cast<size_t>(std::max(length, 1)), 0.0f), _feedback(feedback), _damping(damping) {}
     float Process(float input) {
@@ -50,7 +50,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<float> _buffer;
     float _feedback;
     float _damping;
@@ -59,7 +59,7 @@ private:
 };
 
 class AllPass {
-public:
+  public:
     AllPass(int length, float gain) : _buffer(static_cast<size_t>(std::max(length, 1)), 0.0f), _gain(gain) {}
     float Process(float input) {
         const float delayed = _buffer[_index];
@@ -69,7 +69,7 @@ public:
         return delayed - _gain * w;
     }
 
-private:
+  private:
     std::vector<float> _buffer;
     float _gain;
     size_t _index = 0;
@@ -109,12 +109,14 @@ AudioClip Synth::Render(const Tone& tone, int sampleRate) {
     // the filter's cutoff follows every few samples. Cheaper than a power per sample, and the same.
     const bool evenGlide = glide && (tone.sweepCurve == 1.0f || tone.sweepCurve <= 0.0f);
     const long sweepFrames = static_cast<long>(sweepTime * sr);
-    const double glideStep = evenGlide ? std::pow(static_cast<double>(glideRatio), 1.0 / std::max(sweepFrames, 1L)) : 1.0;
+    const double glideStep =
+        evenGlide ? std::pow(static_cast<double>(glideRatio), 1.0 / std::max(sweepFrames, 1L)) : 1.0;
     double glideLevel = 1.0;
     const float fmFall = tone.fmDecay > 0.0f ? std::exp(-1.0f / (tone.fmDecay * sr)) : 1.0f;
     float fmDistance = tone.fmIndex - tone.fmIndexEnd;  // how far the index still is from its end
     constexpr long kCutoffEvery = 16;
-    const double cutoffStep = lowPassGlide ? std::pow(static_cast<double>(lowPassRatio), 1.0 / std::max(frames, 1L)) : 1.0;
+    const double cutoffStep =
+        lowPassGlide ? std::pow(static_cast<double>(lowPassRatio), 1.0 / std::max(frames, 1L)) : 1.0;
     const double cutoffJump = std::pow(cutoffStep, static_cast<double>(kCutoffEvery));
     double cutoff = tone.lowPass;
 
@@ -161,8 +163,8 @@ AudioClip Synth::Render(const Tone& tone, int sampleRate) {
 
 AudioClip Synth::Pluck(float frequency, float seconds, float brightness, uint32_t seed, int sampleRate) {
     if (sampleRate < 1 || frequency <= 0.0f || seconds <= 0.0f) {
-        Log::Warning(Log::Cat("Synth: a pluck needs a positive rate, frequency and length (", sampleRate, ", ",
-                              frequency, ", ", seconds, "); it is silent."));
+        Log::Warning(Log::Cat("Synth: a pluck needs a positive rate, frequency and length (", sampleRate,
+                              ", ", frequency, ", ", seconds, "); it is silent."));
         return AudioClip();
     }
     const float sr = static_cast<float>(sampleRate);
@@ -209,8 +211,9 @@ AudioClip Synth::Pluck(float frequency, float seconds, float brightness, uint32_
 }
 
 AudioClip Synth::Silence(float seconds, int channels, int sampleRate) {
-    return AudioClip::Silence(channels, sampleRate,
-                              static_cast<int>(std::ceil(std::max(seconds, 0.0f) * static_cast<float>(sampleRate))));
+    return AudioClip::Silence(
+        channels, sampleRate,
+        static_cast<int>(std::ceil(std::max(seconds, 0.0f) * static_cast<float>(sampleRate))));
 }
 
 void Synth::Layer(AudioClip& target, const AudioClip& source, float atSeconds, float gain, float pan) {
@@ -235,8 +238,10 @@ void Synth::LayerAtFrame(AudioClip& target, const AudioClip& source, long frame,
     const float p = std::clamp(pan, -1.0f, 1.0f);
     const float left = gain * std::min(1.0f, 1.0f - p);
     const float right = gain * std::min(1.0f, 1.0f + p);
-    float* out = target.Samples().data() + static_cast<size_t>(start) * static_cast<size_t>(target.Channels());
-    const float* in = source.Samples().data() + static_cast<size_t>(first) * static_cast<size_t>(source.Channels());
+    float* out =
+        target.Samples().data() + static_cast<size_t>(start) * static_cast<size_t>(target.Channels());
+    const float* in =
+        source.Samples().data() + static_cast<size_t>(first) * static_cast<size_t>(source.Channels());
     const int tc = target.Channels();
     const int sc = source.Channels();
     if (tc == 1 && sc == 1) {
@@ -304,9 +309,9 @@ void Synth::TrimTail(AudioClip& clip, float threshold) {
     size_t last = s.size();
     while (last > 0 && std::fabs(s[last - 1]) < threshold) --last;
     const int c = clip.Channels();
-    const long keep = std::min<long>(clip.FrameCount(),
-                                     static_cast<long>((last + static_cast<size_t>(c) - 1) / static_cast<size_t>(c)) +
-                                         clip.SampleRate() / 100);
+    const long keep = std::min<long>(
+        clip.FrameCount(), static_cast<long>((last + static_cast<size_t>(c) - 1) / static_cast<size_t>(c)) +
+                               clip.SampleRate() / 100);
     if (keep >= clip.FrameCount()) return;  // nothing quiet to drop: the end stays as it is
     s.resize(static_cast<size_t>(keep) * static_cast<size_t>(c));
     FadeOut(clip, 0.01f);
@@ -318,7 +323,8 @@ void Synth::Echo(AudioClip& clip, float delaySeconds, float feedback, float mix,
     const float fb = std::clamp(feedback, 0.0f, 0.95f);
     // Enough repeats to fall below -60 dB, at most 40.
     int repeats = 1;
-    if (fb > 0.0f) repeats = std::clamp(static_cast<int>(std::ceil(std::log(0.001f / mix) / std::log(fb))) + 1, 1, 40);
+    if (fb > 0.0f)
+        repeats = std::clamp(static_cast<int>(std::ceil(std::log(0.001f / mix) / std::log(fb))) + 1, 1, 40);
     const long dryFrames = clip.FrameCount();
     GrowTo(clip, dryFrames + delay * repeats);
     const int c = clip.Channels();
@@ -375,7 +381,8 @@ void Synth::Reverb(AudioClip& clip, float size, float damping, float mix, float 
         const float spread = side == 0 ? 0.0f : kSpreadMs;
         for (float ms : kCombMs)
             combs[side].emplace_back(static_cast<int>((ms + spread) * sr / 1000.0f), feedback, dampen);
-        for (float ms : kAllPassMs) passes[side].emplace_back(static_cast<int>((ms + spread) * sr / 1000.0f), 0.5f);
+        for (float ms : kAllPassMs)
+            passes[side].emplace_back(static_cast<int>((ms + spread) * sr / 1000.0f), 0.5f);
     }
     // The combs' loop gain is 1/(1 - feedback) at its highest; scaled back so `mix` 1 is about as
     // loud as the dry sound.
@@ -399,6 +406,8 @@ void Synth::Reverb(AudioClip& clip, float size, float damping, float mix, float 
     TrimTail(clip);
 }
 
-float Synth::NoteFrequency(float midiNote) { return 440.0f * std::exp2((midiNote - 69.0f) / 12.0f); }
+float Synth::NoteFrequency(float midiNote) {
+    return 440.0f * std::exp2((midiNote - 69.0f) / 12.0f);
+}
 
 }  // namespace engine

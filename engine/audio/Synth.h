@@ -10,7 +10,7 @@
 namespace engine {
 
 class Synth {
-public:
+  public:
     static constexpr int kRate = AudioClip::kDefaultSampleRate;
 
     // One note, mono, as long as its envelope sounds.

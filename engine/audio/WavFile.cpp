@@ -21,10 +21,16 @@ void PutU32(std::vector<unsigned char>& out, uint32_t v) {
     PutU16(out, v & 0xFFFF);
     PutU16(out, v >> 16);
 }
-void PutTag(std::vector<unsigned char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<unsigned char>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(tag[i]));
+}
 
-uint32_t GetU16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
-uint32_t GetU32(const unsigned char* p) { return GetU16(p) | GetU16(p + 2) << 16; }
+uint32_t GetU16(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+}
+uint32_t GetU32(const unsigned char* p) {
+    return GetU16(p) | GetU16(p + 2) << 16;
+}
 
 constexpr uint32_t kPcm = 1;
 constexpr uint32_t kFloat = 3;
@@ -36,7 +42,8 @@ bool WavFile::Write(const std::string& path, const AudioClip& clip) {
     const uint32_t rate = static_cast<uint32_t>(clip.SampleRate());
     const size_t samples = clip.Samples().size();
     if (samples * 2 > 0xFFFFFFF0u - 36u) {
-        Log::Warning(Log::Cat("Audio: clip ", clip.Name(), " is too long for a WAV file; ", path, " not written."));
+        Log::Warning(
+            Log::Cat("Audio: clip ", clip.Name(), " is too long for a WAV file; ", path, " not written."));
         return false;
     }
     const uint32_t dataBytes = static_cast<uint32_t>(samples * 2);
@@ -61,7 +68,8 @@ bool WavFile::Write(const std::string& path, const AudioClip& clip) {
         PutU16(out, static_cast<uint16_t>(v));
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
+    if (!file ||
+        !file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
         Log::Warning(Log::Cat("Audio: cannot write ", path, "."));
         return false;
     }
@@ -74,12 +82,14 @@ std::optional<AudioClip> WavFile::Read(const std::string& path) {
         Log::Warning(Log::Cat("Audio: cannot open ", path, "."));
         return std::nullopt;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
     const auto fail = [&](const char* why) {
         Log::Warning(Log::Cat("Audio: ", path, " is not a WAV file this game reads (", why, ")."));
         return std::nullopt;
     };
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return fail("no RIFF/WAVE header");
 
     uint32_t format = 0, channels = 0, rate = 0, bits = 0;

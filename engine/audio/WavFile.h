@@ -9,7 +9,7 @@
 namespace engine {
 
 class WavFile {
-public:
+  public:
     // Samples beyond [-1, 1] are clamped. False, with a diagnostic, when the file cannot be written.
     static bool Write(const std::string& path, const AudioClip& clip);
     // Nothing, with a diagnostic, for a missing, truncated or unsupported file.

@@ -24,7 +24,7 @@ constexpr int kDeclick = 192;  // the shortest stop fade at 48 kHz
 
 // A mixer without a device: what every test here listens to through Render.
 class MixerTest : public ::testing::Test {
-protected:
+  protected:
     AudioMixer mixer;
 
     std::vector<float> Render(int frames) { return mixer.Render(frames); }
@@ -168,7 +168,8 @@ TEST_F(MixerTest, AFullMixerGivesTheOldestEffectsSlotToANewSound) {
 }
 
 TEST_F(MixerTest, MusicAndLoopsAreNeverCutForAnEffect) {
-    for (int i = 0; i < AudioMixer::kMaxVoices; ++i) mixer.Play(Constant(100, 0.01f), Track::Music, 1.0f, 1.0f, true);
+    for (int i = 0; i < AudioMixer::kMaxVoices; ++i)
+        mixer.Play(Constant(100, 0.01f), Track::Music, 1.0f, 1.0f, true);
     engine::LogCapture log;
     EXPECT_FALSE(mixer.Play(Constant(100, 0.01f)));
     EXPECT_TRUE(log.Contains("voices"));

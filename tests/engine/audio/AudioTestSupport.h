@@ -28,7 +28,8 @@ inline int RisingCrossings(const engine::AudioClip& clip, int from, int to, int 
 inline double Period(const engine::AudioClip& clip, int from, int count, int minLag, int maxLag) {
     auto match = [&](int lag) {
         double sum = 0.0;
-        for (int i = from; i < from + count; ++i) sum += static_cast<double>(clip.At(i, 0)) * clip.At(i + lag, 0);
+        for (int i = from; i < from + count; ++i)
+            sum += static_cast<double>(clip.At(i, 0)) * clip.At(i + lag, 0);
         return sum;
     };
     int best = minLag;

@@ -16,7 +16,7 @@ namespace {
 
 // One bank for the whole suite: making every sound, the loops included, takes a moment.
 class BankTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         bank = new SoundBank();
         bank->Preload();
@@ -29,12 +29,14 @@ protected:
 };
 SoundBank* BankTest::bank = nullptr;
 
-bool IsMusic(const std::string& name) { return name.rfind("music_", 0) == 0; }
+bool IsMusic(const std::string& name) {
+    return name.rfind("music_", 0) == 0;
+}
 
 TEST_F(BankTest, HasEveryNamedSound) {
-    const char* wanted[] = {"pop",     "bounce", "miss",  "shoot", "coin",        "combo",     "core_reveal",
-                            "core_hit", "rock_hit", "button", "win", "lose",      "pearl",     "glass_break",
-                            "metal_hit", "music_level", "music_menu"};
+    const char* wanted[] = {"pop",         "bounce",      "miss",      "shoot",       "coin",      "combo",
+                            "core_reveal", "core_hit",    "rock_hit",  "button",      "win",       "lose",
+                            "pearl",       "glass_break", "metal_hit", "music_level", "music_menu"};
     for (const char* name : wanted) {
         EXPECT_TRUE(SoundBank::Has(name)) << name;
         EXPECT_NE(bank->Get(name), nullptr) << name;
@@ -80,7 +82,8 @@ TEST_F(BankTest, EverySoundIsAudibleUnclippedAndOfAReasonableLength) {
 TEST_F(BankTest, VariantsAreDifferentSounds) {
     for (const char* name : {"pop", "pearl"}) {
         std::set<std::vector<float>> distinct;
-        for (int v = 0; v < SoundBank::VariantCount(name); ++v) distinct.insert(bank->Get(name, v)->Samples());
+        for (int v = 0; v < SoundBank::VariantCount(name); ++v)
+            distinct.insert(bank->Get(name, v)->Samples());
         EXPECT_EQ(static_cast<int>(distinct.size()), SoundBank::VariantCount(name)) << name;
     }
 }
@@ -90,10 +93,14 @@ TEST_F(BankTest, MusicLoopsJoinSeamlessly) {
         const AudioClip& loop = *bank->Get(name);
         const int n = loop.FrameCount();
         for (int c = 0; c < 2; ++c) {
+            // The step from the last frame to the first is no bigger than the steps just around it.
             const float seam = std::fabs(loop.At(0, c) - loop.At(n - 1, c));
-            float largest = 0.0f;  // the biggest step between neighbours over the loop's last beat
-            for (int i = n - 24000; i < n; ++i) largest = std::max(largest, std::fabs(loop.At(i, c) - loop.At(i - 1, c)));
-            EXPECT_LE(seam, largest) << name << " channel " << c;
+            float around = 0.0f;
+            for (int i = 1; i <= 8; ++i) {
+                around = std::max(around, std::fabs(loop.At(i, c) - loop.At(i - 1, c)));
+                around = std::max(around, std::fabs(loop.At(n - i, c) - loop.At(n - i - 1, c)));
+            }
+            EXPECT_LE(seam, 2.0f * around) << name << " channel " << c;
         }
     }
 }

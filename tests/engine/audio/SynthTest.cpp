@@ -24,7 +24,8 @@ using engine::Waveform;
 namespace {
 
 bool SameSamples(const AudioClip& a, const AudioClip& b) {
-    return a.Channels() == b.Channels() && a.SampleRate() == b.SampleRate() && a.Samples().size() == b.Samples().size() &&
+    return a.Channels() == b.Channels() && a.SampleRate() == b.SampleRate() &&
+           a.Samples().size() == b.Samples().size() &&
            std::memcmp(a.Samples().data(), b.Samples().data(), a.Samples().size() * sizeof(float)) == 0;
 }
 
@@ -124,11 +125,12 @@ TEST(SynthEnvelope, MovesThroughItsStages) {
         float t;
         float level;
     };
-    const Point points[] = {{-1.0f, 0.0f}, {0.0f, 0.0f},   {0.005f, 0.5f}, {0.01f, 1.0f}, {0.11f, 0.5f},
-                            {0.3f, 0.5f},  {0.5f, 0.5f},   {0.7f, 0.0f},   {5.0f, 0.0f}};
+    const Point points[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.005f, 0.5f}, {0.01f, 1.0f}, {0.11f, 0.5f},
+                            {0.3f, 0.5f},  {0.5f, 0.5f}, {0.7f, 0.0f},   {5.0f, 0.0f}};
     for (const Point& p : points) EXPECT_NEAR(e.Level(p.t, 0.5f), p.level, 1e-5f) << "t=" << p.t;
     // Decays and releases only ever fall.
-    for (float t = 0.011f; t < 0.7f; t += 0.001f) EXPECT_LE(e.Level(t + 0.001f, 0.5f), e.Level(t, 0.5f) + 1e-6f);
+    for (float t = 0.011f; t < 0.7f; t += 0.001f)
+        EXPECT_LE(e.Level(t + 0.001f, 0.5f), e.Level(t, 0.5f) + 1e-6f);
     EXPECT_FLOAT_EQ(e.Length(0.5f), 0.7f);
 }
 
@@ -174,8 +176,10 @@ TEST(SynthFilter, PassesOneSideOfItsCutoffAndCutsTheOther) {
         t.envelope = {0.0f, 0.0f, 1.0f, 0.0f};
         AudioClip dry = Synth::Render(t);
         AudioClip wet = dry;
-        if (c.mode == OnePoleFilter::Mode::LowPass) Synth::LowPass(wet, c.cutoff);
-        else Synth::HighPass(wet, c.cutoff);
+        if (c.mode == OnePoleFilter::Mode::LowPass)
+            Synth::LowPass(wet, c.cutoff);
+        else
+            Synth::HighPass(wet, c.cutoff);
         // Measured after the filter has settled.
         const float gain = audiotest::Rms(wet.Samples(), 4800) / audiotest::Rms(dry.Samples(), 4800);
         EXPECT_GE(gain, c.minGain) << c.cutoff << " Hz filter, " << c.frequency << " Hz tone";
@@ -297,8 +301,8 @@ TEST(SongLoop, IsExactlyItsBarsLong) {
 TEST(SongLoop, NotesRingingOverTheEndCarryOnAtTheStart) {
     // Each instrument plays one note that starts a beat before the loop's end and lasts two beats,
     // with a room: where the loop comes round, the sound must continue as smoothly as anywhere else.
-    for (Instrument instrument : {Instrument::ElectricPiano, Instrument::Pad, Instrument::Bell, Instrument::Bass,
-                                  Instrument::Pluck, Instrument::Kick}) {
+    for (Instrument instrument : {Instrument::ElectricPiano, Instrument::Pad, Instrument::Bell,
+                                  Instrument::Bass, Instrument::Pluck, Instrument::Kick}) {
         Song song(120.0f, 4, 1);
         song.SetMix(instrument, 1.0f, 0.3f, 0.5f);
         song.Note(instrument, 3.0f, 2.0f, 57);

@@ -16,7 +16,7 @@ using engine::WavFile;
 namespace {
 
 class WavTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path dir;
 
     void SetUp() override {
@@ -44,7 +44,9 @@ void Put32(std::vector<unsigned char>& b, uint32_t v) {
 void Put16(std::vector<unsigned char>& b, uint32_t v) {
     for (int i = 0; i < 2; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
-void Tag(std::vector<unsigned char>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void Tag(std::vector<unsigned char>& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(t[i]));
+}
 
 TEST_F(WavTest, ABankSoundSurvivesTheRoundTrip) {
     engine::SoundBank bank;
