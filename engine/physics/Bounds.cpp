@@ -20,13 +20,17 @@ bool Bounds::Intersects(const Bounds& other) const {
     return d.x <= e.x && d.y <= e.y && d.z <= e.z;
 }
 
-void Bounds::Encapsulate(const Vec3& point) { *this = FromMinMax(glm::min(Min(), point), glm::max(Max(), point)); }
+void Bounds::Encapsulate(const Vec3& point) {
+    *this = FromMinMax(glm::min(Min(), point), glm::max(Max(), point));
+}
 
 void Bounds::Encapsulate(const Bounds& other) {
     *this = FromMinMax(glm::min(Min(), other.Min()), glm::max(Max(), other.Max()));
 }
 
-Vec3 Bounds::ClosestPoint(const Vec3& point) const { return glm::clamp(point, Min(), Max()); }
+Vec3 Bounds::ClosestPoint(const Vec3& point) const {
+    return glm::clamp(point, Min(), Max());
+}
 
 float Bounds::SqrDistance(const Vec3& point) const {
     const Vec3 d = point - ClosestPoint(point);

@@ -14,8 +14,9 @@ namespace engine {
 
 void BoxCollider::SetSize(const Vec3& size) {
     if (!(size.x >= 0 && size.y >= 0 && size.z >= 0) || !std::isfinite(size.x + size.y + size.z)) {
-        Log::Warning(Log::Cat("BoxCollider on '", GetObject().name, "': a size must be finite and >= 0; kept (",
-                              _size.x, ", ", _size.y, ", ", _size.z, ")"));
+        Log::Warning(Log::Cat("BoxCollider on '", GetObject().name,
+                              "': a size must be finite and >= 0; kept (", _size.x, ", ", _size.y, ", ",
+                              _size.z, ")"));
         return;
     }
     if (size == _size) return;
@@ -48,7 +49,8 @@ void BoxCollider::ApplyScale(btCollisionShape& shape, const Vec3& scale) const {
 }
 
 bool BoxCollider::OverlapsSphereAt(const Pose& pose, const Vec3& centre, float radius) const {
-    const Vec3 closest = geometry::ClosestPointOnBox(centre, pose.position, pose.rotation, HalfExtentsAt(pose));
+    const Vec3 closest =
+        geometry::ClosestPointOnBox(centre, pose.position, pose.rotation, HalfExtentsAt(pose));
     const Vec3 d = closest - centre;
     return glm::dot(d, d) <= radius * radius;
 }

@@ -9,8 +9,8 @@ namespace engine {
 
 void BoxCollider2D::SetSize(const Vec2& size) {
     if (!(size.x >= 0 && size.y >= 0) || !std::isfinite(size.x + size.y)) {
-        Log::Warning(Log::Cat("BoxCollider2D on '", GetObject().name, "': a size must be finite and >= 0; kept (",
-                              _size.x, ", ", _size.y, ")"));
+        Log::Warning(Log::Cat("BoxCollider2D on '", GetObject().name,
+                              "': a size must be finite and >= 0; kept (", _size.x, ", ", _size.y, ")"));
         return;
     }
     _size = size;

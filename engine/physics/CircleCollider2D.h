@@ -5,7 +5,7 @@ namespace engine {
 
 // A circle around the offset in the object's x/y plane; it takes the larger of the x and y scales.
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float Radius() const { return _radius; }
     void SetRadius(float radius);
     float WorldRadius() const;
@@ -13,7 +13,7 @@ public:
     bool OverlapPoint(const Vec2& point) const override;
     Bounds WorldBounds() const override;
 
-private:
+  private:
     float _radius = 0.5f;
 };
 

@@ -41,15 +41,20 @@ Collider::Pose Collider::CurrentPose() const {
     return p;
 }
 
-Bounds Collider::WorldBounds() const { return BoundsAt(CurrentPose()); }
+Bounds Collider::WorldBounds() const {
+    return BoundsAt(CurrentPose());
+}
 
-Vec3 Collider::ClosestPoint(const Vec3& point) const { return ClosestPointAt(CurrentPose(), point); }
+Vec3 Collider::ClosestPoint(const Vec3& point) const {
+    return ClosestPointAt(CurrentPose(), point);
+}
 
 bool Collider::OverlapsSphere(const Vec3& centre, float radius) const {
     return radius >= 0 && OverlapsSphereAt(CurrentPose(), centre, radius);
 }
 
-std::optional<RaycastHit> Collider::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance) const {
+std::optional<RaycastHit> Collider::Raycast(const Vec3& origin, const Vec3& direction,
+                                            float maxDistance) const {
     const float length = glm::length(direction);
     if (!(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return std::nullopt;
     RaycastHit hit;
@@ -59,7 +64,9 @@ std::optional<RaycastHit> Collider::Raycast(const Vec3& origin, const Vec3& dire
     return hit;
 }
 
-void Collider::OnEnable() { GetWorld().GetSystem<PhysicsWorld>().AddCollider(*this); }
+void Collider::OnEnable() {
+    GetWorld().GetSystem<PhysicsWorld>().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (_physics) _physics->RemoveCollider(*this);

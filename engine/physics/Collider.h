@@ -23,7 +23,7 @@ class RigidBody;
 class ContactTracker;
 
 class Collider : public Component {
-public:
+  public:
     // Where the collider's geometry sits: its object's world position (with the collider's centre
     // applied), rotation and lossy scale.
     struct Pose {
@@ -60,7 +60,7 @@ public:
     void OnDestroy() final;
     void OnLayerChanged() final;
 
-protected:
+  protected:
     // The collider's centre in its object's local space (zero for meshes).
     virtual Vec3 LocalCenter() const { return Vec3(0.0f); }
     // A new Bullet shape for the given lossy scale; none when the collider cannot be built (it then
@@ -84,7 +84,7 @@ protected:
     // The Bullet shape the world built for this collider (none while out of the world).
     const btCollisionShape* Shape() const { return _shape.get(); }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class ContactTracker;
     friend class RigidBody;
@@ -103,17 +103,18 @@ private:
     PhysicsWorld* _physics = nullptr;
     RigidBody* _body = nullptr;
     Role _role = Role::None;
-    uint64_t _registration = 0;  // new on every entry into the world
-    int _listIndex = -1;         // position in the world's collider list
-    int _childIndex = -1;        // position in its body's shape list
-    int _hashSlot = -1;          // entry in the world's sphere hash (static spheres)
-    int _pendingIndex = -1;      // static, waiting to enter the simulation at the next step
+    uint64_t _registration = 0;        // new on every entry into the world
+    int _listIndex = -1;               // position in the world's collider list
+    int _childIndex = -1;              // position in its body's shape list
+    int _hashSlot = -1;                // entry in the world's sphere hash (static spheres)
+    int _pendingIndex = -1;            // static, waiting to enter the simulation at the next step
     btDbvtNode* _queryLeaf = nullptr;  // in the world's query tree (every collider but hashed spheres)
-    int _layer = 0;              // the object's layer as last seen
-    bool _shapeDirty = false;    // a shape parameter changed: build the shape again
-    bool _inBullet = false;      // _object is in the Bullet world
+    int _volumeIndex = -1;             // waits for its query-tree box to be brought up to date
+    int _layer = 0;                    // the object's layer as last seen
+    bool _shapeDirty = false;          // a shape parameter changed: build the shape again
+    bool _inBullet = false;            // _object is in the Bullet world
     bool _warnedDynamicMesh = false;
-    Pose _pose;                  // as last synced; what queries and contacts see
+    Pose _pose;  // as last synced; what queries and contacts see
     std::unique_ptr<btCollisionShape> _shape;
     std::unique_ptr<btCollisionObject> _object;  // Static and Follower roles
     Quat _offsetRotation = math::Identity();     // pose relative to the body (Body, Follower)

@@ -16,11 +16,17 @@ Collider2D::~Collider2D() {
     if (_physics) _physics->Remove(*this);
 }
 
-Vec3 Collider2D::WorldCenter() const { return GetTransform().TransformPoint(Vec3(_offset, 0.0f)); }
+Vec3 Collider2D::WorldCenter() const {
+    return GetTransform().TransformPoint(Vec3(_offset, 0.0f));
+}
 
-float Collider2D::WorldZ() const { return WorldCenter().z; }
+float Collider2D::WorldZ() const {
+    return WorldCenter().z;
+}
 
-void Collider2D::OnEnable() { GetWorld().GetSystem<Physics2DWorld>().Add(*this); }
+void Collider2D::OnEnable() {
+    GetWorld().GetSystem<Physics2DWorld>().Add(*this);
+}
 
 void Collider2D::OnDisable() {
     if (_physics) _physics->Remove(*this);

@@ -13,7 +13,7 @@ namespace engine {
 class Physics2DWorld;
 
 class Collider2D : public Component {
-public:
+  public:
     Collider2D();
     ~Collider2D() override;
 
@@ -33,11 +33,11 @@ public:
     void OnDisable() final;
     void OnDestroy() final;
 
-protected:
+  protected:
     // The shape's centre in world space.
     Vec3 WorldCenter() const;
 
-private:
+  private:
     friend class Physics2DWorld;
 
     Vec2 _offset{0.0f};

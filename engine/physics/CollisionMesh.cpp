@@ -9,13 +9,16 @@ namespace engine {
 std::string CollisionMesh::Problem() const {
     if (positions.empty()) return "it has no vertices";
     if (indices.empty()) return "it has no triangles";
-    if (indices.size() % 3 != 0) return Log::Cat("its index count ", indices.size(), " is not a multiple of 3");
+    if (indices.size() % 3 != 0)
+        return Log::Cat("its index count ", indices.size(), " is not a multiple of 3");
     if (!uvs.empty() && uvs.size() != positions.size())
         return Log::Cat("it has ", uvs.size(), " texture coordinates for ", positions.size(), " vertices");
     for (uint32_t i : indices)
-        if (i >= positions.size()) return Log::Cat("index ", i, " is past its ", positions.size(), " vertices");
+        if (i >= positions.size())
+            return Log::Cat("index ", i, " is past its ", positions.size(), " vertices");
     for (const Vec3& p : positions)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return "a vertex is not finite";
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return "a vertex is not finite";
     return {};
 }
 

@@ -125,7 +125,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         while (j < _previous.size() && PairOrder(_previous[j].low, _previous[j].high, p.low, p.high)) ++j;
         const bool same = j < _previous.size() && _previous[j].low == p.low && _previous[j].high == p.high &&
                           _previous[j].lowRegistration == p.lowRegistration &&
-                          _previous[j].highRegistration == p.highRegistration && _previous[j].trigger == p.trigger;
+                          _previous[j].highRegistration == p.highRegistration &&
+                          _previous[j].trigger == p.trigger;
         p.isNew = !same;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Turns Bullet's contact manifolds into the engine's messages. Each step it collects the pairs of
-// colliders that touch (overlapping, or held apart by the solver), compares them with the previous step's, and dispatches:
-// OnTriggerEnter when a pair with a trigger starts touching, OnTriggerStay on every step it touches
-// (the first one included), OnCollisionEnter when two solid colliders start touching. Both sides
+// colliders that touch (overlapping, or held apart by the solver), compares them with the previous step's,
+// and dispatches: OnTriggerEnter when a pair with a trigger starts touching, OnTriggerStay on every step it
+// touches (the first one included), OnCollisionEnter when two solid colliders start touching. Both sides
 // receive each message (components of the collider's object, and of its body's object when that is
 // another). A message about a collider that an earlier handler of the same dispatch deactivated or
 // destroyed is skipped.
@@ -21,7 +21,7 @@ class Collider;
 class PhysicsWorld;
 
 class ContactTracker {
-public:
+  public:
     explicit ContactTracker(PhysicsWorld& physics) : _physics(physics) {}
 
     void Collect(btDispatcher& dispatcher);
@@ -30,9 +30,9 @@ public:
     int PairCount() const { return static_cast<int>(_current.size()); }
     void Clear();
 
-private:
+  private:
     struct RawContact {
-        Vec3 pointOnLow{0.0f};   // on the collider with the lower sequence
+        Vec3 pointOnLow{0.0f};  // on the collider with the lower sequence
         Vec3 pointOnHigh{0.0f};
         Vec3 normalToLow{0.0f};  // from the high collider toward the low one
         float distance = 0;
@@ -48,8 +48,8 @@ private:
     };
 
     Collider* Live(HandleId handle, uint64_t registration) const;
-    void AddContact(Collider* a, Collider* b, const Vec3& pointOnA, const Vec3& pointOnB, const Vec3& normalOnB,
-                    float distance);
+    void AddContact(Collider* a, Collider* b, const Vec3& pointOnA, const Vec3& pointOnB,
+                    const Vec3& normalOnB, float distance);
     void Send(const Pair& pair, bool enter);
     void SendCollision(const Pair& pair);
 

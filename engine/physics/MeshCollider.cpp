@@ -40,7 +40,7 @@ struct MeshParts {
 };
 
 class OwnedMeshShape final : private MeshParts, public btScaledBvhTriangleMeshShape {
-public:
+  public:
     OwnedMeshShape(std::shared_ptr<const CollisionMesh> mesh, const Vec3& scale)
         : MeshParts(std::move(mesh)), btScaledBvhTriangleMeshShape(tree.get(), bullet::ToBt(scale)) {}
     btBvhTriangleMeshShape& Tree() const { return *tree; }
@@ -76,16 +76,21 @@ void MeshCollider::SetMesh(std::shared_ptr<const CollisionMesh> mesh) {
         if (problem.empty())
             _usable = true;
         else
-            Log::Warning(Log::Cat("MeshCollider on '", GetObject().name, "': the mesh cannot be used: ", problem));
+            Log::Warning(
+                Log::Cat("MeshCollider on '", GetObject().name, "': the mesh cannot be used: ", problem));
     }
     ShapeChanged();
 }
 
-bool MeshCollider::Usable() const { return _mesh && _usable; }
+bool MeshCollider::Usable() const {
+    return _mesh && _usable;
+}
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) const {
     if (!Usable()) {
-        if (!_mesh) Log::Warning(Log::Cat("MeshCollider on '", GetObject().name, "' has no mesh; it collides with nothing"));
+        if (!_mesh)
+            Log::Warning(
+                Log::Cat("MeshCollider on '", GetObject().name, "' has no mesh; it collides with nothing"));
         return nullptr;
     }
     return std::make_unique<OwnedMeshShape>(_mesh, scale);
@@ -125,9 +130,11 @@ struct RayTouch final : btTriangleCallback {
     void processTriangle(btVector3* t, int, int triangleIndex) override {
         geometry::RayResult r;
         if (!geometry::RayTriangle(origin, dir, maxDistance, ToWorld(pose, bullet::FromBt(t[0])),
-                                   ToWorld(pose, bullet::FromBt(t[1])), ToWorld(pose, bullet::FromBt(t[2])), r))
+                                   ToWorld(pose, bullet::FromBt(t[1])), ToWorld(pose, bullet::FromBt(t[2])),
+                                   r))
             return;
-        if (hit && (r.distance > best.distance || (r.distance == best.distance && triangleIndex > triangle))) return;
+        if (hit && (r.distance > best.distance || (r.distance == best.distance && triangleIndex > triangle)))
+            return;
         hit = true;
         best = r;
         triangle = triangleIndex;
@@ -167,7 +174,8 @@ bool MeshCollider::RaycastAt(const Pose& pose, const Vec3& origin, const Vec3& d
         const float reach = std::min(maxDistance, 1.0e6f);
         const Vec3 from = (inv * (origin - pose.position)) / scale;
         const Vec3 to = (inv * (origin + dir * reach - pose.position)) / scale;
-        const_cast<btBvhTriangleMeshShape*>(tree)->performRaycast(&touch, bullet::ToBt(from), bullet::ToBt(to));
+        const_cast<btBvhTriangleMeshShape*>(tree)->performRaycast(&touch, bullet::ToBt(from),
+                                                                  bullet::ToBt(to));
     } else {
         ForEachTriangle([&](btVector3* t, int index) { touch.processTriangle(t, 0, index); });
     }
@@ -198,8 +206,9 @@ Vec3 MeshCollider::ClosestPointAt(const Pose& pose, const Vec3& point) const {
     const auto& idx = _mesh->indices;
     const auto& pos = _mesh->positions;
     for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const Vec3 q = geometry::ClosestPointOnTriangle(point, ToWorld(pose, pos[idx[i]]), ToWorld(pose, pos[idx[i + 1]]),
-                                                        ToWorld(pose, pos[idx[i + 2]]));
+        const Vec3 q =
+            geometry::ClosestPointOnTriangle(point, ToWorld(pose, pos[idx[i]]),
+                                             ToWorld(pose, pos[idx[i + 1]]), ToWorld(pose, pos[idx[i + 2]]));
         const float d = glm::dot(q - point, q - point);
         if (d < bestDistance) {
             bestDistance = d;

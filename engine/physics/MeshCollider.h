@@ -12,13 +12,13 @@ class btBvhTriangleMeshShape;
 namespace engine {
 
 class MeshCollider : public Collider {
-public:
+  public:
     const std::shared_ptr<const CollisionMesh>& Mesh() const { return _mesh; }
     // A mesh that cannot be used (see CollisionMesh::Problem) leaves the collider without a shape and
     // says why.
     void SetMesh(std::shared_ptr<const CollisionMesh> mesh);
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
     void ApplyScale(btCollisionShape& shape, const Vec3& scale) const override;
     bool OverlapsSphereAt(const Pose& pose, const Vec3& centre, float radius) const override;
@@ -28,7 +28,7 @@ protected:
     Vec3 ClosestPointAt(const Pose& pose, const Vec3& point) const override;
     bool CanMoveDynamically() const override { return false; }
 
-private:
+  private:
     bool Usable() const;
     const btBvhTriangleMeshShape* Tree() const;
     template <class F>

@@ -31,7 +31,9 @@ LayerSettings& Settings() {
     return settings;
 }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < kLayerCount;
+}
 
 PhysicsWorld* CurrentPhysics(const char* what) {
     if (!World::HasCurrent()) {
@@ -43,7 +45,9 @@ PhysicsWorld* CurrentPhysics(const char* what) {
 
 }  // namespace
 
-LayerMask DefaultRaycastLayers() { return ~LayerMask::Of(kIgnoreRaycastLayer); }
+LayerMask DefaultRaycastLayers() {
+    return ~LayerMask::Of(kIgnoreRaycastLayer);
+}
 
 int LayerByName(std::string_view name) {
     if (name.empty()) return -1;
@@ -93,12 +97,17 @@ bool LayersCollide(int a, int b) {
 }
 
 LayerMask CollisionMaskOf(int layer) {
-    return ValidLayer(layer) ? LayerMask(Settings().meets[static_cast<std::size_t>(layer)]) : LayerMask::Nothing();
+    return ValidLayer(layer) ? LayerMask(Settings().meets[static_cast<std::size_t>(layer)])
+                             : LayerMask::Nothing();
 }
 
-void ResetLayers() { Settings().Reset(); }
+void ResetLayers() {
+    Settings().Reset();
+}
 
-uint64_t LayerSettingsVersion() { return Settings().version; }
+uint64_t LayerSettingsVersion() {
+    return Settings().version;
+}
 
 Vec3 Gravity() {
     PhysicsWorld* p = CurrentPhysics("Gravity");
@@ -109,19 +118,20 @@ void SetGravity(const Vec3& gravity) {
     if (PhysicsWorld* p = CurrentPhysics("SetGravity")) p->SetGravity(gravity);
 }
 
-std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius, LayerMask mask, QueryTriggers triggers) {
+std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius, LayerMask mask,
+                                     QueryTriggers triggers) {
     PhysicsWorld* p = CurrentPhysics("SphereOverlap");
     return p ? p->SphereOverlap(centre, radius, mask, triggers) : std::vector<Collider*>();
 }
 
-std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
-                                  QueryTriggers triggers) {
+std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                  LayerMask mask, QueryTriggers triggers) {
     PhysicsWorld* p = CurrentPhysics("Raycast");
     return p ? p->Raycast(origin, direction, maxDistance, mask, triggers) : std::nullopt;
 }
 
-std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
-                                   QueryTriggers triggers) {
+std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                   LayerMask mask, QueryTriggers triggers) {
     PhysicsWorld* p = CurrentPhysics("RaycastAll");
     return p ? p->RaycastAll(origin, direction, maxDistance, mask, triggers) : std::vector<RaycastHit>();
 }

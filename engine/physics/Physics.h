@@ -53,7 +53,8 @@ void SetGravity(const Vec3& gravity);
 
 // Every enabled collider of an active object that touches or lies inside the sphere, in creation
 // order. Colliders enabled this frame are seen; those of deactivated objects are not.
-std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius, LayerMask mask = LayerMask::Everything(),
+std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius,
+                                     LayerMask mask = LayerMask::Everything(),
                                      QueryTriggers triggers = QueryTriggers::Include);
 // The nearest hit along the ray (direction need not be unit length).
 std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,

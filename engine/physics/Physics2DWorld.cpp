@@ -48,7 +48,8 @@ Collider2D* Physics2DWorld::OverlapPoint(const Vec2& point, LayerMask mask) cons
 std::vector<Collider2D*> Physics2DWorld::OverlapPointAll(const Vec2& point, LayerMask mask) const {
     std::vector<std::pair<float, Collider2D*>> found;
     for (Collider2D* c : _colliders)
-        if (mask.Contains(c->GetObject().Layer()) && c->OverlapPoint(point)) found.emplace_back(c->WorldZ(), c);
+        if (mask.Contains(c->GetObject().Layer()) && c->OverlapPoint(point))
+            found.emplace_back(c->WorldZ(), c);
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return Above(a.second, a.first, b.second, b.first); });
     std::vector<Collider2D*> out;

@@ -11,7 +11,7 @@ namespace engine {
 class Collider2D;
 
 class Physics2DWorld : public System {
-public:
+  public:
     explicit Physics2DWorld(World& world) : _world(world) {}
     ~Physics2DWorld() override;
 
@@ -19,10 +19,11 @@ public:
     // (smallest z), and among equals the latest created. None when nothing is there.
     Collider2D* OverlapPoint(const Vec2& point, LayerMask mask = LayerMask::Everything()) const;
     // Every collider under the point, topmost first.
-    std::vector<Collider2D*> OverlapPointAll(const Vec2& point, LayerMask mask = LayerMask::Everything()) const;
+    std::vector<Collider2D*> OverlapPointAll(const Vec2& point,
+                                             LayerMask mask = LayerMask::Everything()) const;
     int ColliderCount() const { return static_cast<int>(_colliders.size()); }
 
-private:
+  private:
     friend class Collider2D;
     void Add(Collider2D& c);
     void Remove(Collider2D& c);

@@ -32,7 +32,9 @@ constexpr float kOffsetTolerance = 1.0e-5f;
 // Query-tree boxes of moving colliders are enlarged by this much, so small moves need no update.
 constexpr float kQueryMargin = 0.2f;
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Bullet asks these for the children of compound shapes; every shape's user pointer is its collider.
 bool ChildShapesMayMeet(const btCollisionShape* a, const btCollisionShape* b) {
@@ -119,11 +121,17 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : std::vector<Collider*>(_colliders)) RemoveCollider(*c);
 }
 
-void PhysicsWorld::OnShutdown() { _shuttingDown = true; }
+void PhysicsWorld::OnShutdown() {
+    _shuttingDown = true;
+}
 
-int PhysicsWorld::SimulatedObjectCount() const { return _bt->world.getNumCollisionObjects(); }
+int PhysicsWorld::SimulatedObjectCount() const {
+    return _bt->world.getNumCollisionObjects();
+}
 
-int PhysicsWorld::TouchingPairCount() const { return _contacts->PairCount(); }
+int PhysicsWorld::TouchingPairCount() const {
+    return _contacts->PairCount();
+}
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
     if (!Finite(gravity)) {
@@ -272,6 +280,13 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c._shape.reset();
 }
 
+void PhysicsWorld::RefreshShape(Collider& c) {
+    if (!c._shapeDirty) return;
+    c._shape = c.CreateShape(c.CurrentPose().scale);
+    if (c._shape) c._shape->setUserPointer(&c);
+    c._shapeDirty = false;
+}
+
 void PhysicsWorld::ColliderShapeChanged(Collider& c) {
     if (RigidBody* b = c._body) {
         TakeApart(*b);  // the old shape may be part of the body's
@@ -302,8 +317,9 @@ void PhysicsWorld::ColliderLayerChanged(Collider& c) {
 void PhysicsWorld::AttachToBody(Collider& c, RigidBody& b) {
     c._body = &b;
     c._role = Collider::Role::Idle;  // until the body is assembled
-    auto it = std::lower_bound(b._attached.begin(), b._attached.end(), &c,
-                               [](const Collider* x, const Collider* y) { return x->_sequence < y->_sequence; });
+    auto it =
+        std::lower_bound(b._attached.begin(), b._attached.end(), &c,
+                         [](const Collider* x, const Collider* y) { return x->_sequence < y->_sequence; });
     b._attached.insert(it, &c);
     UpdateQueryVolume(c);
     TakeApart(b);
@@ -325,10 +341,11 @@ void PhysicsWorld::AttachStatic(Collider& c) {
         c._hashSlot = _hash->Insert(&c, c._sequence, c._pose.position, r, c._layer, c._isTrigger);
         c._pendingIndex = static_cast<int>(_pending.size());
         _pending.push_back(&c);
+        RemoveQueryVolume(c);
     } else {
         InsertStaticObject(c);
+        UpdateQueryVolume(c);
     }
-    UpdateQueryVolume(c);
 }
 
 void PhysicsWorld::InsertStaticObject(Collider& c) {
@@ -376,19 +393,39 @@ void PhysicsWorld::DetachStatic(Collider& c) {
 }
 
 void PhysicsWorld::UpdateQueryVolume(Collider& c) {
-    if (!c._physics || !c._shape || c._hashSlot >= 0) {
-        RemoveQueryVolume(c);
-        return;
+    // Boxes are refreshed when a query comes, not on every move: a thousand falling bodies move every
+    // step, and queries are rare outside a level build.
+    if (c._volumeIndex >= 0) return;
+    c._volumeIndex = static_cast<int>(_movedVolumes.size());
+    _movedVolumes.push_back(&c);
+}
+
+void PhysicsWorld::FlushQueryVolumes() {
+    for (Collider* c : _movedVolumes) {
+        c->_volumeIndex = -1;
+        if (!c->_physics || !c->_shape || c->_hashSlot >= 0) {
+            RemoveQueryVolume(*c);
+            continue;
+        }
+        const Bounds b = c->BoundsAt(c->_pose);
+        btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(b.Min()), ToBt(b.Max()));
+        if (!c->_queryLeaf)
+            c->_queryLeaf = _bt->queryTree.insert(volume, c);
+        else
+            _bt->queryTree.update(c->_queryLeaf, volume, kQueryMargin);
     }
-    const Bounds b = c.BoundsAt(c._pose);
-    btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(b.Min()), ToBt(b.Max()));
-    if (!c._queryLeaf)
-        c._queryLeaf = _bt->queryTree.insert(volume, &c);
-    else
-        _bt->queryTree.update(c._queryLeaf, volume, kQueryMargin);
+    _movedVolumes.clear();
 }
 
 void PhysicsWorld::RemoveQueryVolume(Collider& c) {
+    if (c._volumeIndex >= 0) {
+        const int index = c._volumeIndex;
+        Collider* last = _movedVolumes.back();
+        _movedVolumes[static_cast<std::size_t>(index)] = last;
+        last->_volumeIndex = index;
+        _movedVolumes.pop_back();
+        c._volumeIndex = -1;
+    }
     if (!c._queryLeaf) return;
     _bt->queryTree.remove(c._queryLeaf);
     c._queryLeaf = nullptr;
@@ -442,6 +479,8 @@ void PhysicsWorld::AddBody(RigidBody& b) {
 void PhysicsWorld::RemoveBody(RigidBody& b) {
     if (b._physics != this) return;
     TakeApart(b);
+    b._hasPending = false;  // forces do not wait for a body that left
+    b._force = b._acceleration = b._impulse = b._velocityChange = Vec3(0.0f);
     b._velocity = FromBt(b._bt->getLinearVelocity());
     b._angularVelocity = FromBt(b._bt->getAngularVelocity());
     if (b._queued) {
@@ -461,11 +500,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
     b._attached.clear();
     for (Collider* c : attached) {
         c->_body = nullptr;
-        if (c->_shapeDirty) {
-            c->_shape = c->CreateShape(c->CurrentPose().scale);
-            if (c->_shape) c->_shape->setUserPointer(c);
-            c->_shapeDirty = false;
-        }
+        RefreshShape(*c);
         c->_pose = c->CurrentPose();
         if (RigidBody* other = FindBodyFor(*c, &b))
             AttachToBody(*c, *other);
@@ -527,7 +562,8 @@ void PhysicsWorld::UpdateMassProperties(RigidBody& b) {
         bt.setMassProps(0, btVector3(0, 0, 0));
     } else {
         btVector3 inertia(0.4f * b._mass, 0.4f * b._mass, 0.4f * b._mass);  // a unit sphere, without shape
-        if (const btCollisionShape* shape = bt.getCollisionShape()) shape->calculateLocalInertia(b._mass, inertia);
+        if (const btCollisionShape* shape = bt.getCollisionShape())
+            shape->calculateLocalInertia(b._mass, inertia);
         bt.setMassProps(b._mass, inertia);
     }
     // setMassProps marks massless bodies static; a kinematic body keeps that mark, as Bullet expects.
@@ -551,11 +587,7 @@ void PhysicsWorld::Assemble(RigidBody& b) {
     // compound (Bullet would lose which triangle was touched) and move only with kinematic bodies.
     std::vector<Collider*> usable, parts, followers;
     for (Collider* c : b._attached) {
-        if (c->_shapeDirty) {
-            c->_shape = c->CreateShape(c->CurrentPose().scale);
-            if (c->_shape) c->_shape->setUserPointer(c);
-            c->_shapeDirty = false;
-        }
+        RefreshShape(*c);
         c->_pose = c->CurrentPose();
         c->_offsetPosition = invBody * (c->_pose.position - bodyPos);
         c->_offsetRotation = invBody * c->_pose.rotation;
@@ -564,8 +596,9 @@ void PhysicsWorld::Assemble(RigidBody& b) {
         if (!c->_shape) continue;
         if (!c->CanMoveDynamically() && !b._isKinematic) {
             if (!c->_warnedDynamicMesh) {
-                Log::Warning(Log::Cat("Collider on '", c->GetObject().name, "': a triangle mesh collides only while ",
-                                      "its body '", b.GetObject().name, "' is kinematic; it takes part in no contact"));
+                Log::Warning(Log::Cat("Collider on '", c->GetObject().name,
+                                      "': a triangle mesh collides only while ", "its body '",
+                                      b.GetObject().name, "' is kinematic; it takes part in no contact"));
                 c->_warnedDynamicMesh = true;
             }
             continue;
@@ -575,8 +608,7 @@ void PhysicsWorld::Assemble(RigidBody& b) {
     bool solid = false;
     for (Collider* c : usable)
         if (!c->_isTrigger) solid = true;
-    for (Collider* c : usable)
-        (c->_isTrigger == !solid ? parts : followers).push_back(c);
+    for (Collider* c : usable) (c->_isTrigger == !solid ? parts : followers).push_back(c);
     if (parts.size() > 1) {
         std::vector<Collider*> keep;
         for (Collider* c : parts) (c->CanMoveDynamically() ? keep : followers).push_back(c);
@@ -597,8 +629,10 @@ void PhysicsWorld::Assemble(RigidBody& b) {
         b._shapePosition = parts[0]->_offsetPosition;
         b._shapeRotation = parts[0]->_offsetRotation;
     } else if (parts.size() > 1) {
-        if (!b._compound) b._compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
-        for (Collider* c : parts) b._compound->addChildShape(ToBt(c->_offsetPosition, c->_offsetRotation), c->_shape.get());
+        if (!b._compound)
+            b._compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
+        for (Collider* c : parts)
+            b._compound->addChildShape(ToBt(c->_offsetPosition, c->_offsetRotation), c->_shape.get());
         shape = b._compound.get();
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -609,7 +643,8 @@ void PhysicsWorld::Assemble(RigidBody& b) {
 
     bt.setCollisionShape(shape);
     UpdateMassProperties(b);
-    int flags = bt.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    int flags = bt.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (b._isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (!solid && !parts.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     bt.setCollisionFlags(flags);
@@ -748,11 +783,33 @@ void PhysicsWorld::SyncPoses() {
         }
         if (b->_inBullet) _bt->world.updateSingleAabb(&bt);
     }
-    for (Collider* c : _colliders) {
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        Collider* c = _colliders[i];
         if (c->GetObject().Layer() != c->_layer) ColliderLayerChanged(*c);
         Transform& t = c->GetTransform();
         if (!t.hasChanged) continue;
         _synced.push_back(&t);
+        // Moved in the hierarchy (under a body, or out from under one): it moves with another body now.
+        if (!_bodies.empty() || c->_body) {
+            RigidBody* holder = FindBodyFor(*c, nullptr);
+            if (holder != c->_body) {
+                if (RigidBody* old = c->_body) {
+                    TakeApart(*old);
+                    std::erase(old->_attached, c);
+                    MarkDirty(*old);
+                    c->_body = nullptr;
+                } else {
+                    DetachStatic(*c);
+                }
+                RefreshShape(*c);
+                c->_pose = c->CurrentPose();
+                if (holder)
+                    AttachToBody(*c, *holder);
+                else
+                    AttachStatic(*c);
+                continue;
+            }
+        }
         const Collider::Pose pose = c->CurrentPose();
         if (pose == c->_pose) continue;
         const bool scaleChanged = pose.scale != c->_pose.scale;
@@ -903,7 +960,9 @@ std::vector<Collider*> PhysicsWorld::SphereOverlap(const Vec3& centre, float rad
 
 namespace {
 
-bool BySequence(const Collider* a, const Collider* b) { return a->Sequence() < b->Sequence(); }
+bool BySequence(const Collider* a, const Collider* b) {
+    return a->Sequence() < b->Sequence();
+}
 
 // Leaves of the query tree met by a box or a ray.
 struct TreeLeaves final : btDbvt::ICollide {
@@ -923,13 +982,15 @@ int PhysicsWorld::SphereOverlap(const Vec3& centre, float radius, std::vector<Co
         return 0;
     }
     FlushBodies();
+    FlushQueryVolumes();
     _hits.clear();
     _hash->Query(centre, radius, mask, triggers == QueryTriggers::Include, _hits);
     if (!_bt->queryTree.empty()) {
         _scratch.clear();
         TreeLeaves leaves(_scratch);
-        _bt->queryTree.collideTV(_bt->queryTree.m_root,
-                                 btDbvtVolume::FromMM(ToBt(centre - Vec3(radius)), ToBt(centre + Vec3(radius))), leaves);
+        _bt->queryTree.collideTV(
+            _bt->queryTree.m_root,
+            btDbvtVolume::FromMM(ToBt(centre - Vec3(radius)), ToBt(centre + Vec3(radius))), leaves);
         for (Collider* c : _scratch)
             if (Accepts(*c, mask, triggers) && c->OverlapsSphereAt(c->_pose, centre, radius))
                 _hits.emplace_back(c->_sequence, c);
@@ -951,6 +1012,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     if (maxDistance < 0) return hits;
     FlushBodies();
     FlushPendingInserts();
+    FlushQueryVolumes();
     const Vec3 dir = direction / length;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * std::min(maxDistance, kRayReach));
     _scratch.clear();

@@ -39,7 +39,7 @@ class SphereHash;
 class ContactTracker;
 
 class PhysicsWorld : public System {
-public:
+  public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -54,10 +54,12 @@ public:
     void OnShutdown() override;
 
     // See Physics::SphereOverlap. The second form reuses the caller's vector.
-    std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius, LayerMask mask = LayerMask::Everything(),
+    std::vector<Collider*> SphereOverlap(const Vec3& centre, float radius,
+                                         LayerMask mask = LayerMask::Everything(),
                                          QueryTriggers triggers = QueryTriggers::Include);
     int SphereOverlap(const Vec3& centre, float radius, std::vector<Collider*>& out,
-                      LayerMask mask = LayerMask::Everything(), QueryTriggers triggers = QueryTriggers::Include);
+                      LayerMask mask = LayerMask::Everything(),
+                      QueryTriggers triggers = QueryTriggers::Include);
     std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
                                       float maxDistance = Physics::kInfinity,
                                       LayerMask mask = Physics::DefaultRaycastLayers(),
@@ -82,7 +84,7 @@ public:
     int TouchingPairCount() const;
     uint64_t StepCount() const { return _steps; }
 
-private:
+  private:
     friend class Collider;
     friend class RigidBody;
     friend class ContactTracker;
@@ -95,6 +97,7 @@ private:
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void ColliderShapeChanged(Collider& c);
+    void RefreshShape(Collider& c);
     void ColliderLayerChanged(Collider& c);
     void AddBody(RigidBody& b);
     void RemoveBody(RigidBody& b);
@@ -117,6 +120,7 @@ private:
     void RefreshObject(btCollisionObject* object);
     void UpdateQueryVolume(Collider& c);
     void RemoveQueryVolume(Collider& c);
+    void FlushQueryVolumes();
     void FlushPendingInserts();
     void FlushBodies();
     void RefreshAllFiltering();
@@ -135,13 +139,14 @@ private:
     std::unique_ptr<Bullet> _bt;
     std::unique_ptr<SphereHash> _hash;
     std::unique_ptr<ContactTracker> _contacts;
-    std::vector<Collider*> _colliders;   // registered
-    std::vector<RigidBody*> _bodies;     // registered
+    std::vector<Collider*> _colliders;  // registered
+    std::vector<RigidBody*> _bodies;    // registered
     std::unordered_map<const Object*, RigidBody*> _bodyByObject;
-    std::vector<Collider*> _pending;     // static colliders waiting for the simulation
-    std::vector<RigidBody*> _dirty;      // bodies to assemble
+    std::vector<Collider*> _pending;                    // static colliders waiting for the simulation
+    std::vector<RigidBody*> _dirty;                     // bodies to assemble
     std::vector<std::pair<uint64_t, Collider*>> _hits;  // query results with their sequences
     std::vector<Collider*> _scratch;
+    std::vector<Collider*> _movedVolumes;  // query-tree boxes to refresh before the next query
     std::vector<Transform*> _synced;
     uint64_t _nextRegistration = 1;
     uint64_t _layerVersion = 0;

@@ -18,7 +18,9 @@ using bullet::FromBt;
 using bullet::ToBt;
 
 namespace {
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 RigidBody::RigidBody() = default;
@@ -27,7 +29,9 @@ RigidBody::~RigidBody() {
     if (_physics) _physics->RemoveBody(*this);
 }
 
-void RigidBody::OnEnable() { GetWorld().GetSystem<PhysicsWorld>().AddBody(*this); }
+void RigidBody::OnEnable() {
+    GetWorld().GetSystem<PhysicsWorld>().AddBody(*this);
+}
 
 void RigidBody::OnDisable() {
     if (_physics) _physics->RemoveBody(*this);
@@ -43,8 +47,8 @@ void RigidBody::Changed() {
 
 void RigidBody::SetMass(float mass) {
     if (!(mass > 0) || !std::isfinite(mass)) {
-        Log::Warning(Log::Cat("RigidBody on '", GetObject().name, "': mass ", mass, " must be finite and > 0; kept ",
-                              _mass));
+        Log::Warning(Log::Cat("RigidBody on '", GetObject().name, "': mass ", mass,
+                              " must be finite and > 0; kept ", _mass));
         return;
     }
     if (mass == _mass) return;
@@ -54,7 +58,8 @@ void RigidBody::SetMass(float mass) {
 
 void RigidBody::SetDrag(float drag) {
     if (!(drag >= 0) || !std::isfinite(drag)) {
-        Log::Warning(Log::Cat("RigidBody on '", GetObject().name, "': drag ", drag, " must be finite and >= 0"));
+        Log::Warning(
+            Log::Cat("RigidBody on '", GetObject().name, "': drag ", drag, " must be finite and >= 0"));
         return;
     }
     _drag = drag;
@@ -72,7 +77,8 @@ void RigidBody::SetAngularDrag(float drag) {
 void RigidBody::SetUseGravity(bool use) {
     if (use == _useGravity) return;
     _useGravity = use;
-    if (_bt && _physics) _bt->setGravity(use && !_isKinematic ? ToBt(_physics->Gravity()) : btVector3(0, 0, 0));
+    if (_bt && _physics)
+        _bt->setGravity(use && !_isKinematic ? ToBt(_physics->Gravity()) : btVector3(0, 0, 0));
 }
 
 void RigidBody::SetKinematic(bool kinematic) {
@@ -114,7 +120,9 @@ void RigidBody::SetFreezeRotation(bool freeze) {
     }
 }
 
-Vec3 RigidBody::Velocity() const { return _bt ? FromBt(_bt->getLinearVelocity()) : _velocity; }
+Vec3 RigidBody::Velocity() const {
+    return _bt ? FromBt(_bt->getLinearVelocity()) : _velocity;
+}
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
@@ -129,11 +137,14 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
     if (!_isKinematic && _physics) _physics->WakeBody(*this);
 }
 
-Vec3 RigidBody::AngularVelocity() const { return _bt ? FromBt(_bt->getAngularVelocity()) : _angularVelocity; }
+Vec3 RigidBody::AngularVelocity() const {
+    return _bt ? FromBt(_bt->getAngularVelocity()) : _angularVelocity;
+}
 
 void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     if (!Finite(velocity)) {
-        Log::Warning(Log::Cat("RigidBody on '", GetObject().name, "': an angular velocity must be finite; ignored"));
+        Log::Warning(
+            Log::Cat("RigidBody on '", GetObject().name, "': an angular velocity must be finite; ignored"));
         return;
     }
     const Vec3 v = _freezeRotation ? Vec3(0.0f) : velocity;
@@ -145,7 +156,9 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     if (!_isKinematic && _physics) _physics->WakeBody(*this);
 }
 
-Vec3 RigidBody::Position() const { return GetTransform().Position(); }
+Vec3 RigidBody::Position() const {
+    return GetTransform().Position();
+}
 
 void RigidBody::SetPosition(const Vec3& position) {
     if (!Finite(position)) {
@@ -156,7 +169,9 @@ void RigidBody::SetPosition(const Vec3& position) {
     if (_physics) _physics->TeleportBody(*this);
 }
 
-Quat RigidBody::Rotation() const { return GetTransform().Rotation(); }
+Quat RigidBody::Rotation() const {
+    return GetTransform().Rotation();
+}
 
 void RigidBody::SetRotation(const Quat& rotation) {
     GetTransform().SetRotation(glm::normalize(rotation));
@@ -196,15 +211,18 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 void RigidBody::AddExplosionForce(float force, const Vec3& centre, float radius, float upwardsModifier,
                                   ForceMode mode) {
     if (_isKinematic) return;
-    if (!std::isfinite(force) || !Finite(centre) || !std::isfinite(radius) || !std::isfinite(upwardsModifier)) {
-        Log::Warning(Log::Cat("RigidBody on '", GetObject().name, "': an explosion needs finite values; ignored"));
+    if (!std::isfinite(force) || !Finite(centre) || !std::isfinite(radius) ||
+        !std::isfinite(upwardsModifier)) {
+        Log::Warning(
+            Log::Cat("RigidBody on '", GetObject().name, "': an explosion needs finite values; ignored"));
         return;
     }
     const Vec3 com = WorldCenterOfMass();
     float distance = glm::length(com - centre);
     if (!_attached.empty()) {
         distance = std::numeric_limits<float>::infinity();
-        for (const Collider* c : _attached) distance = std::min(distance, glm::length(c->ClosestPoint(centre) - centre));
+        for (const Collider* c : _attached)
+            distance = std::min(distance, glm::length(c->ClosestPoint(centre) - centre));
     }
     if (radius > 0 && distance > radius) return;
     const float strength = radius > 0 ? force * (1.0f - distance / radius) : force;

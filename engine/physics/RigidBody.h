@@ -21,7 +21,7 @@ class PhysicsWorld;
 class ContactTracker;
 
 class RigidBody : public Component {
-public:
+  public:
     RigidBody();
     ~RigidBody() override;
 
@@ -79,7 +79,7 @@ public:
     void OnDisable() final;
     void OnDestroy() final;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class ContactTracker;
     friend class Collider;
@@ -112,13 +112,13 @@ private:
     std::unique_ptr<btCompoundShape> _compound;
     std::vector<Collider*> _attached;  // by sequence
     std::vector<Collider*> _parts;     // the colliders forming the Bullet shape (compound child order)
-    bool _inBullet = false;   // _bt is in the Bullet world
-    bool _assembled = false;  // _bt carries the shape of _parts
-    bool _queued = false;     // waits in the world's list of bodies to assemble
-    bool _detached = false;   // moved by the wrapper, without contacts
-    bool _sleeping = false;   // detached bodies only
-    Vec3 _stepVelocity{0.0f};    // the velocity going into the last step (before contacts)
-    Vec3 _syncedPosition{0.0f};  // the transform pose as last synced
+    bool _inBullet = false;            // _bt is in the Bullet world
+    bool _assembled = false;           // _bt carries the shape of _parts
+    bool _queued = false;              // waits in the world's list of bodies to assemble
+    bool _detached = false;            // moved by the wrapper, without contacts
+    bool _sleeping = false;            // detached bodies only
+    Vec3 _stepVelocity{0.0f};          // the velocity going into the last step (before contacts)
+    Vec3 _syncedPosition{0.0f};        // the transform pose as last synced
     Quat _syncedRotation = math::Identity();
     Quat _shapeRotation = math::Identity();  // single-part bodies: part pose relative to the body
     Vec3 _shapePosition{0.0f};

@@ -27,9 +27,13 @@ void SphereCollider::SetCenter(const Vec3& center) {
     ShapeChanged();
 }
 
-Vec3 SphereCollider::WorldCenter() const { return CurrentPose().position; }
+Vec3 SphereCollider::WorldCenter() const {
+    return CurrentPose().position;
+}
 
-float SphereCollider::WorldRadius() const { return SphereRadiusAt(CurrentPose()); }
+float SphereCollider::WorldRadius() const {
+    return SphereRadiusAt(CurrentPose());
+}
 
 float SphereCollider::SphereRadiusAt(const Pose& pose) const {
     return _radius * geometry::MaxAbsComponent(pose.scale);
@@ -61,7 +65,9 @@ bool SphereCollider::RaycastAt(const Pose& pose, const Vec3& origin, const Vec3&
     return true;
 }
 
-Bounds SphereCollider::BoundsAt(const Pose& pose) const { return Bounds{pose.position, Vec3(SphereRadiusAt(pose))}; }
+Bounds SphereCollider::BoundsAt(const Pose& pose) const {
+    return Bounds{pose.position, Vec3(SphereRadiusAt(pose))};
+}
 
 Vec3 SphereCollider::ClosestPointAt(const Pose& pose, const Vec3& point) const {
     const Vec3 d = point - pose.position;

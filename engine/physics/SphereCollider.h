@@ -6,7 +6,7 @@ namespace engine {
 // A sphere around a centre in the object's local space. Under a non-uniform scale it keeps its shape
 // and takes the largest scale component.
 class SphereCollider : public Collider {
-public:
+  public:
     float Radius() const { return _radius; }
     void SetRadius(float radius);
     const Vec3& Center() const { return _center; }
@@ -16,7 +16,7 @@ public:
     Vec3 WorldCenter() const;
     float WorldRadius() const;
 
-protected:
+  protected:
     Vec3 LocalCenter() const override { return _center; }
     std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
     void ApplyScale(btCollisionShape& shape, const Vec3& scale) const override;
@@ -27,7 +27,7 @@ protected:
     Vec3 ClosestPointAt(const Pose& pose, const Vec3& point) const override;
     float SphereRadiusAt(const Pose& pose) const override;
 
-private:
+  private:
     float _radius = 0.5f;
     Vec3 _center{0.0f};
 };

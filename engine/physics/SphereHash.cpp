@@ -187,7 +187,8 @@ void SphereHash::Remove(int slot) {
     }
 }
 
-void SphereHash::Query(const Vec3& center, float radius, LayerMask mask, bool triggers, std::vector<Hit>& out) const {
+void SphereHash::Query(const Vec3& center, float radius, LayerMask mask, bool triggers,
+                       std::vector<Hit>& out) const {
     uint32_t layers = mask.bits & _layersPresent;
     if (layers == 0 || radius < 0) return;
     const float reach = radius + _maxRadius;
@@ -204,7 +205,8 @@ void SphereHash::Query(const Vec3& center, float radius, LayerMask mask, bool tr
                     if (index < 0) continue;
                     const Cell& cell = _cells[static_cast<std::size_t>(index)];
                     const float cellReach = radius + cell.maxRadius;
-                    if (cell.spheres.empty() || SqrDistanceToBox(center, cell.lo, cell.hi) > cellReach * cellReach)
+                    if (cell.spheres.empty() ||
+                        SqrDistanceToBox(center, cell.lo, cell.hi) > cellReach * cellReach)
                         continue;
                     const std::size_t n = cell.spheres.size();
                     // Branch-free: about half the candidates hit, which no predictor guesses.
@@ -215,7 +217,8 @@ void SphereHash::Query(const Vec3& center, float radius, LayerMask mask, bool tr
                         const Vec4& s = cell.spheres[i];
                         const Info& info = cell.info[i];
                         *write = Hit(info.sequence, info.collider);
-                        write += geometry::SpheresOverlap(center, radius, Vec3(s), s.w) & (triggers | !info.trigger);
+                        write += geometry::SpheresOverlap(center, radius, Vec3(s), s.w) &
+                                 (triggers | !info.trigger);
                     }
                     out.resize(static_cast<std::size_t>(write - out.data()));
                 }

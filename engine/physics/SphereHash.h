@@ -14,7 +14,7 @@ namespace engine {
 class Collider;
 
 class SphereHash {
-public:
+  public:
     // What a query finds: the collider with its creation sequence (for ordering without touching it).
     using Hit = std::pair<uint64_t, Collider*>;
 
@@ -24,7 +24,8 @@ public:
     int Count() const { return _count; }
 
     // Returns the entry's slot.
-    int Insert(Collider* collider, uint64_t sequence, const Vec3& center, float radius, int layer, bool trigger);
+    int Insert(Collider* collider, uint64_t sequence, const Vec3& center, float radius, int layer,
+               bool trigger);
     void Update(int slot, const Vec3& center, float radius, int layer, bool trigger);
     void Remove(int slot);
 
@@ -32,7 +33,7 @@ public:
     // triggers only when asked.
     void Query(const Vec3& center, float radius, LayerMask mask, bool triggers, std::vector<Hit>& out) const;
 
-private:
+  private:
     struct Info {
         Collider* collider = nullptr;
         uint64_t sequence = 0;

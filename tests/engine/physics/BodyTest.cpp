@@ -214,5 +214,40 @@ TEST_F(BodyTest, InvalidSettingsAreRefusedWithADiagnostic) {
     EXPECT_TRUE(std::isfinite(o->GetTransform().Position().x));
 }
 
+TEST_F(BodyTest, KinematicBodyCarriedByItsTransformIsLetGoFromRest) {
+    // A ball riding its launcher: moved through the transform while kinematic, then shot.
+    Object* o = Ball("ball", Vec3(0.0f), 0.5f, false);
+    auto* body = o->GetComponent<RigidBody>();
+    body->SetKinematic(true);
+    for (int i = 1; i <= 5; ++i) {
+        o->GetTransform().SetPosition(Vec3(static_cast<float>(i), 0, 0));
+        Step(1);
+    }
+    body->SetKinematic(false);
+    body->AddForce(Vec3(0, 0, 10), ForceMode::VelocityChange);
+    Step(1);
+    EXPECT_NEAR(body->Velocity().x, 0.0f, 1e-6f) << "the carrying motion is not kept";
+    EXPECT_NEAR(body->Velocity().z, 10.0f, 1e-5f);
+}
+
+TEST_F(BodyTest, ColliderMovedUnderABodyJoinsIt) {
+    Object* carrier = Ball("carrier", Vec3(0.0f), 0.5f, false);
+    Object* rock = Make("rock", Vec3(3, 0, 0));
+    auto* rockCollider = AddSphere(rock, 0.2f);
+    Step(1);
+    EXPECT_EQ(rockCollider->AttachedRigidBody(), nullptr);
+    rock->GetTransform().SetParent(&carrier->GetTransform());
+    rock->GetTransform().SetLocalPosition(Vec3(1, 0, 0));
+    Step(1);
+    EXPECT_EQ(rockCollider->AttachedRigidBody(), carrier->GetComponent<RigidBody>());
+    carrier->GetComponent<RigidBody>()->SetVelocity(Vec3(0, -5, 0));
+    Step(10);
+    EXPECT_NEAR(rock->GetTransform().Position().y, carrier->GetTransform().Position().y, 1e-4f);
+    EXPECT_EQ(Phys().SphereOverlap(rock->GetTransform().Position(), 0.01f).size(), 1u);
+    rock->GetTransform().SetParent(nullptr);
+    Step(1);
+    EXPECT_EQ(rockCollider->AttachedRigidBody(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -5,7 +5,7 @@ namespace engine::test {
 namespace {
 
 class ContactTest : public PhysicsTest {
-protected:
+  protected:
     // A static trigger sphere at the origin with a recorder.
     Object* Trigger(float radius = 2.0f) {
         Object* t = Make("trigger", Vec3(0.0f));
@@ -213,6 +213,30 @@ TEST_F(ContactTest, RemovingTheBodyLeavesItsCollidersStatic) {
     Step(5);
     EXPECT_EQ(o->GetTransform().Position().y, after);
     EXPECT_EQ(Phys().SphereOverlap(Vec3(0, after, 0), 0.1f).size(), 1u);
+}
+
+TEST_F(ContactTest, TriggerBodyKeepsReportingWhenSolidChildrenJoinIt) {
+    // A kinematic layer with its trigger; solid colliders placed below it become part of its body.
+    Object* layer = Make("layer", Vec3(0.0f));
+    AddSphere(layer, 3.0f, true);
+    auto* body = AddBody(layer, true);
+    auto* recorder = layer->AddComponent<Recorder>();
+    Object* ball = Ball("ball", Vec3(2, 0, 0), 0.3f, false);
+    Step(2);
+    EXPECT_EQ(recorder->stays, 2);
+    Object* root = Make("bubbles", Vec3(0.0f), layer);
+    Object* bubble = Make("bubble", Vec3(0, -1, 0), root);
+    auto* bubbleCollider = AddSphere(bubble, 0.2f);
+    EXPECT_EQ(bubbleCollider->AttachedRigidBody(), body);
+    Step(3);
+    EXPECT_EQ(recorder->enters, 1) << "the trigger did not leave and come back";
+    EXPECT_EQ(recorder->stays, 5);
+    layer->GetTransform().SetPosition(Vec3(0, 0, 10));
+    Step(1);
+    EXPECT_EQ(recorder->stays, 5) << "the trigger moved away with its body";
+    EXPECT_NEAR(bubbleCollider->WorldBounds().center.z, 10.0f, 1e-5f);
+    EXPECT_EQ(Phys().SphereOverlap(Vec3(0, -1, 10), 0.05f).size(), 2u) << "the bubble and the trigger";
+    (void)ball;
 }
 
 }  // namespace

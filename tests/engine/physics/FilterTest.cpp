@@ -7,7 +7,7 @@ namespace {
 constexpr int kBall = 8, kBubble = 9, kBubble2 = 10, kFunnel = 11;
 
 class FilterTest : public PhysicsTest {
-protected:
+  protected:
     FilterTest() {
         Physics::SetLayerName(kBall, "Ball");
         Physics::SetLayerName(kBubble, "Bubble");
@@ -40,7 +40,8 @@ TEST_F(FilterTest, LayerNamesAreUniqueAndChecked) {
     EXPECT_FALSE(Physics::SetLayerName(12, "Ball")) << "a name belongs to one layer";
     EXPECT_FALSE(Physics::SetLayerName(32, "Far"));
     EXPECT_TRUE(Physics::SetLayerName(kBall, "Ball")) << "renaming a layer to its own name is fine";
-    EXPECT_EQ(LayerMask::GetMask({"Ball", "Funnel", "Unknown"}), LayerMask::Of(kBall) | LayerMask::Of(kFunnel));
+    EXPECT_EQ(LayerMask::GetMask({"Ball", "Funnel", "Unknown"}),
+              LayerMask::Of(kBall) | LayerMask::Of(kFunnel));
     EXPECT_EQ(log.Count("Unknown"), 1);
     EXPECT_EQ(log.Count("already names"), 1);
     EXPECT_FALSE(Physics::DefaultRaycastLayers().Contains(Physics::kIgnoreRaycastLayer));
@@ -63,7 +64,7 @@ struct MatrixCase {
 
 TEST_F(FilterTest, PairsThatMustNotMeetPassThroughEachOther) {
     const MatrixCase cases[] = {
-        {kBall, kFunnel, false}, {kFunnel, kBall, false}, {kBall, kBubble, true},
+        {kBall, kFunnel, false},    {kFunnel, kBall, false},    {kBall, kBubble, true},
         {kBubble, kBubble2, false}, {kBubble2, kBubble2, true}, {0, kFunnel, true},
     };
     for (const MatrixCase& c : cases) {

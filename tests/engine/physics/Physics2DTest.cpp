@@ -13,7 +13,7 @@ namespace engine::test {
 namespace {
 
 class Physics2DTest : public ::testing::Test {
-protected:
+  protected:
     Physics2DTest() { Log::SetStderr(false); }
     BoxCollider2D* Box(const char* name, const Vec3& position, const Vec2& size) {
         Object* o = world.CreateObject(name);
@@ -67,8 +67,8 @@ TEST_F(Physics2DTest, BoxFollowsItsTransformAndOffset) {
     t.SetLocalScale(Vec3(2, 2, 1));
     t.SetEulerAngles(Vec3(0, 0, 90));
     t.SetPosition(Vec3(0, 0, 0));
-    const PointCase cases[] = {{{0, 2}, true},  {{0.9f, 0.1f}, true}, {{0, 3.9f}, true}, {{0, 4.1f}, false},
-                               {{1.1f, 2}, false}, {{0, -0.1f}, false}};
+    const PointCase cases[] = {{{0, 2}, true},     {{0.9f, 0.1f}, true}, {{0, 3.9f}, true},
+                               {{0, 4.1f}, false}, {{1.1f, 2}, false},   {{0, -0.1f}, false}};
     for (const PointCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
         EXPECT_EQ(box->OverlapPoint(c.point), c.inside);

@@ -43,7 +43,7 @@ struct Recorder : Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsTest() {
         Log::SetStderr(false);
         Physics::ResetLayers();

@@ -7,8 +7,9 @@ namespace engine::test {
 namespace {
 
 class QueryTest : public PhysicsTest {
-protected:
-    std::vector<Collider*> BruteForce(const Vec3& centre, float radius, LayerMask mask, QueryTriggers triggers) {
+  protected:
+    std::vector<Collider*> BruteForce(const Vec3& centre, float radius, LayerMask mask,
+                                      QueryTriggers triggers) {
         std::vector<Collider*> out;
         for (Collider* c : all)
             if (c->IsInWorld() && mask.Contains(c->GetObject().Layer()) &&
@@ -35,7 +36,8 @@ protected:
             Object* o = place("box");
             o->GetTransform().SetEulerAngles(Vec3(360 * unit(rng), 360 * unit(rng), 360 * unit(rng)));
             o->GetTransform().SetLocalScale(Vec3(0.5f + unit(rng), 0.5f + unit(rng), 0.5f + unit(rng)));
-            all.push_back(AddBox(o, Vec3(0.5f + unit(rng), 0.5f + unit(rng), 0.5f + unit(rng)), unit(rng) < 0.2f));
+            all.push_back(
+                AddBox(o, Vec3(0.5f + unit(rng), 0.5f + unit(rng), 0.5f + unit(rng)), unit(rng) < 0.2f));
         }
         for (int i = 0; i < 30; ++i) {
             Object* o = place("body");
@@ -50,7 +52,8 @@ protected:
         for (int q = 0; q < queries; ++q) {
             const Vec3 centre(coord(rng), coord(rng), coord(rng));
             const float radius = q % 7 == 0 ? 0.0f : 2.5f * unit(rng);
-            const LayerMask mask = q % 2 ? LayerMask::Everything() : LayerMask(static_cast<uint32_t>(rng() & 0x1F));
+            const LayerMask mask =
+                q % 2 ? LayerMask::Everything() : LayerMask(static_cast<uint32_t>(rng() & 0x1F));
             const QueryTriggers triggers = q % 3 ? QueryTriggers::Include : QueryTriggers::Ignore;
             const auto expected = BruteForce(centre, radius, mask, triggers);
             const auto found = Phys().SphereOverlap(centre, radius, mask, triggers);
@@ -93,7 +96,8 @@ TEST_F(QueryTest, OverlapSeesNewCollidersAtOnceAndDeactivatedOnesNever) {
     auto* cb = AddBox(b, Vec3(0.4f));
     auto* cc = AddSphere(c, 3.0f);
     using V = std::vector<Collider*>;
-    EXPECT_EQ(Phys().SphereOverlap(Vec3(0.0f), 0.5f), (V{ca, cb, cc})) << "in creation order, before any step";
+    EXPECT_EQ(Phys().SphereOverlap(Vec3(0.0f), 0.5f), (V{ca, cb, cc}))
+        << "in creation order, before any step";
     b->SetActive(false);
     EXPECT_EQ(Phys().SphereOverlap(Vec3(0.0f), 0.5f), (V{ca, cc}));
     world.Destroy(c);
@@ -136,7 +140,9 @@ TEST_F(QueryTest, RayOnAMeshReportsTextureCoordinatesAndTriangle) {
     auto* mesh = quad->AddComponent<MeshCollider>();
     mesh->SetMesh(Quad());
     const UvCase cases[] = {
-        {{0.5f, -0.5f}, {0.75f, 0.25f}, 0}, {{-0.5f, 0.5f}, {0.25f, 0.75f}, 1}, {{0, 0}, {0.5f, 0.5f}, 0},
+        {{0.5f, -0.5f}, {0.75f, 0.25f}, 0},
+        {{-0.5f, 0.5f}, {0.25f, 0.75f}, 1},
+        {{0, 0}, {0.5f, 0.5f}, 0},
         {{0.9f, 0.1f}, {0.95f, 0.55f}, 0},
     };
     for (const UvCase& c : cases) {
