@@ -3,3 +3,5 @@ list(APPEND CONTENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../GameContent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BootScene.cpp
 )
+# The planet's part of the level scene.
+list(APPEND CONTENT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainPlanetScene.cpp)

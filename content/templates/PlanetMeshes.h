@@ -12,7 +12,7 @@ namespace content {
 struct PlanetMeshes {
     // Bubble radius at scale 1: a little more than half the spacing of neighbouring bubbles (about
     // 0.475), so that a shell reads as one surface of soft, touching bubbles.
-    static constexpr float kBubbleRadius = 0.26f;
+    static constexpr float kBubbleRadius = 0.5f;
 
     // 162 vertices, 320 triangles: the smallest planets, seen up close.
     static std::shared_ptr<engine::Mesh> FineBubble();

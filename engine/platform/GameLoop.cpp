@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -19,7 +21,8 @@ namespace engine {
 namespace {
 
 double Seconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // Waits until the frame's time is up: sleep most of it, spin the last millisecond.
@@ -70,11 +73,13 @@ LoopResult GameLoop::Run(World& world, Window& window, const LoopOptions& option
         const float delta = fixed ? kFixedFrameSeconds : static_cast<float>(now - last);
         last = now;
         if (screenshot && result.framesRun == frames - 1)
-            renderer.RequestScreenshot(options.screenshotPath, [&](bool ok) { result.screenshotWritten = ok; });
+            renderer.RequestScreenshot(options.screenshotPath,
+                                       [&](bool ok) { result.screenshotWritten = ok; });
         world.Frame(delta);
         Keyboard::EndFrame();
         window.Swap();
         ++result.framesRun;
+        if (options.afterFrame) options.afterFrame(result.framesRun);
 
         if (!fixed) {
             const int fps = std::max(1, Services::Display().TargetFrameRate());
@@ -88,6 +93,19 @@ LoopResult GameLoop::Run(World& world, Window& window, const LoopOptions& option
     if (screenshot && !result.screenshotWritten)
         Log::Report(Log::Cat("pearlfall: the screenshot '", options.screenshotPath, "' was not written"));
     return result;
+}
+
+int GameLoop::RunInWindow(World& world, const WindowOptions& windowOptions, const LoopOptions& options) {
+    WindowOptions wo = windowOptions;
+    if (!options.screenshotPath.empty()) wo.offscreen = true;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create(wo, &error);
+    if (!window) {
+        Log::Report(error);
+        return 1;
+    }
+    const LoopResult result = Run(world, *window, options);
+    return Succeeded(options, result) ? 0 : 1;
 }
 
 }  // namespace engine

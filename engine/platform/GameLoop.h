@@ -6,18 +6,22 @@
 //
 // A screenshot run draws its last frame offscreen and writes it as a PNG; it steps exactly 1/60 s
 // per frame without sleeping, like the headless driver, so the picture is reproducible.
+#include <functional>
 #include <string>
 
 namespace engine {
 
 class Window;
 class World;
+struct WindowOptions;
 
 struct LoopOptions {
     int frames = -1;  // < 0: until the window is closed
     std::string screenshotPath;
     // Fixed 1/60 s steps, no sleeping (on for screenshots whatever is set here).
     bool fixedTimeStep = false;
+    // Called after every frame with the number of frames run so far (statistics lines, tests).
+    std::function<void(int framesRun)> afterFrame;
 };
 
 struct LoopResult {
@@ -32,6 +36,10 @@ class GameLoop {
     static constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
 
     static LoopResult Run(World& world, Window& window, const LoopOptions& options);
+    // Opens the window (offscreen when a screenshot is asked for), runs the loop and returns the exit
+    // status for the program: 0 when done, 1 when no window could be opened (the reason and the ways on
+    // are reported in one line on standard error) or a requested screenshot was not written.
+    static int RunInWindow(World& world, const WindowOptions& window, const LoopOptions& options);
     // Whether the run did what was asked (a requested screenshot was written).
     static bool Succeeded(const LoopOptions& options, const LoopResult& result) {
         return options.screenshotPath.empty() || result.screenshotWritten;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/Keyboard.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screen.h"
@@ -22,13 +23,20 @@ SdlEvents::PointerHandler& Handler() {
 bool gPausedByMinimise = false;
 
 void SendPointer(PointerPhase phase, float x, float y, int finger, bool primary = true) {
-    if (Handler()) Handler()(PointerEvent{phase, x, y, finger, primary});
+    const PointerEvent e{phase, x, y, finger, primary};
+    if (Handler())
+        Handler()(e);
+    else
+        Input::Inject(e);
 }
 
 // Window coordinates (top left origin) to drawable pixels from the bottom left.
 void ToPixels(const Window* w, int wx, int wy, float& x, float& y) {
-    const float sx = w && w->Width() > 0 ? static_cast<float>(w->DrawableWidth()) / static_cast<float>(w->Width()) : 1.0f;
-    const float sy = w && w->Height() > 0 ? static_cast<float>(w->DrawableHeight()) / static_cast<float>(w->Height()) : 1.0f;
+    const float sx =
+        w && w->Width() > 0 ? static_cast<float>(w->DrawableWidth()) / static_cast<float>(w->Width()) : 1.0f;
+    const float sy = w && w->Height() > 0
+                         ? static_cast<float>(w->DrawableHeight()) / static_cast<float>(w->Height())
+                         : 1.0f;
     const float h = w ? static_cast<float>(w->DrawableHeight()) : static_cast<float>(Screen::Height());
     x = static_cast<float>(wx) * sx;
     y = h - static_cast<float>(wy) * sy;
@@ -59,31 +67,44 @@ void Pause(World& world, bool paused) {
 
 }  // namespace
 
-void SdlEvents::SetPointerHandler(PointerHandler handler) { Handler() = std::move(handler); }
+void SdlEvents::SetPointerHandler(PointerHandler handler) {
+    Handler() = std::move(handler);
+}
 
 Key SdlEvents::KeyFromSdl(int code) {
     if (code >= SDLK_a && code <= SDLK_z) return LetterKey(static_cast<char>('a' + (code - SDLK_a)));
     if (code >= SDLK_0 && code <= SDLK_9) return DigitKey(code - SDLK_0);
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return DigitKey(code - SDLK_KP_1 + 1);
     switch (code) {
-        case SDLK_KP_0: return Key::Digit0;
-        case SDLK_LCTRL: return Key::LeftControl;
-        case SDLK_RCTRL: return Key::RightControl;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Escape;  // a phone's back button
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_KP_0:
+            return Key::Digit0;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // a phone's back button
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        default: return Key::Count;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        default:
+            return Key::Count;
     }
 }
 
 bool SdlEvents::Route(const SDL_Event& e, World& world, Window* window) {
     switch (e.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING: return false;
+        case SDL_APP_TERMINATING:
+            return false;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
             gPausedByMinimise = false;
@@ -94,7 +115,8 @@ bool SdlEvents::Route(const SDL_Event& e, World& world, Window* window) {
             return true;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: return false;
+                case SDL_WINDOWEVENT_CLOSE:
+                    return false;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!world.IsPaused()) {
                         gPausedByMinimise = true;
@@ -107,9 +129,13 @@ bool SdlEvents::Route(const SDL_Event& e, World& world, Window* window) {
                         Pause(world, false);
                     }
                     return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: world.SetFocused(true); return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    world.SetFocused(true);
+                    return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Nothing may stay pressed while another window has the keys and the mouse.
                     Keyboard::Reset();
+                    Input::CancelAll();
                     world.SetFocused(false);
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -119,7 +145,8 @@ bool SdlEvents::Route(const SDL_Event& e, World& world, Window* window) {
                         Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
                     }
                     return true;
-                default: return true;
+                default:
+                    return true;
             }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -146,16 +173,20 @@ bool SdlEvents::Route(const SDL_Event& e, World& world, Window* window) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            const float w = window ? static_cast<float>(window->DrawableWidth()) : static_cast<float>(Screen::Width());
-            const float h = window ? static_cast<float>(window->DrawableHeight()) : static_cast<float>(Screen::Height());
+            const float w =
+                window ? static_cast<float>(window->DrawableWidth()) : static_cast<float>(Screen::Width());
+            const float h =
+                window ? static_cast<float>(window->DrawableHeight()) : static_cast<float>(Screen::Height());
             const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
                                        : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                                 : PointerPhase::Move;
-            const int slot = FingerSlot(e.tfinger.fingerId, phase == PointerPhase::Down, phase == PointerPhase::Up);
+            const int slot =
+                FingerSlot(e.tfinger.fingerId, phase == PointerPhase::Down, phase == PointerPhase::Up);
             if (slot >= 0) SendPointer(phase, e.tfinger.x * w, (1.0f - e.tfinger.y) * h, slot);
             return true;
         }
-        default: return true;
+        default:
+            return true;
     }
 }
 

@@ -3,14 +3,15 @@
 // through Route, so the whole mapping sits in one place:
 //   quit or window close            -> the loop ends (the world then shuts down as a player's quit)
 //   app to background / foreground  -> World::SetPaused(true / false); minimise and restore likewise
-//   focus gained / lost             -> World::SetFocused (keys are released on losing focus)
+//   focus gained / lost             -> World::SetFocused (keys and pointer are let go on losing focus)
 //   resize                          -> the window re-reads its drawable size; Screen follows
 //   keys                            -> Keyboard::SetHeld for the keys the game knows
-//   mouse and touch                 -> the pointer handler, in drawable pixels from the bottom left
+//   mouse and touch                 -> Input::Inject, in drawable pixels from the bottom left (or the
+//                                      pointer handler, when one is set)
 #include <functional>
 
 #include "engine/input/Key.h"
-#include "engine/platform/PointerEvent.h"
+#include "engine/input/PointerEvent.h"
 
 union SDL_Event;
 
@@ -23,7 +24,7 @@ class SdlEvents {
   public:
     using PointerHandler = std::function<void(const PointerEvent&)>;
 
-    // Where pointer events go (the input module installs its receiver here). None: they are dropped.
+    // Takes pointer events instead of the input module (tools, tests); none: Input::Inject gets them.
     static void SetPointerHandler(PointerHandler handler);
 
     // Returns false when the event asks the program to end.

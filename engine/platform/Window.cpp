@@ -20,7 +20,8 @@ struct ContextRequest {
 // Sets the attributes for one kind of context (before the window is made).
 void RequestContext(const ContextRequest& r) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        r.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -83,14 +84,15 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
         if (o.offscreen) flags |= SDL_WINDOW_HIDDEN;
         // ES first (what phones and browsers run), multisampled first.
         std::vector<ContextRequest> requests;
-        for (bool es : {true, false}) {
+        const bool order[2] = {!o.preferDesktopGl, o.preferDesktopGl};
+        for (bool es : order) {
             if (o.samples > 0) requests.push_back({es, o.samples});
             requests.push_back({es, 0});
         }
         for (const ContextRequest& r : requests) {
             RequestContext(r);
-            w->_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                          o.height, flags);
+            w->_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          o.width, o.height, flags);
             if (!w->_window) {
                 lastError = SDL_GetError();
                 continue;
@@ -126,7 +128,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
         if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         w->RefreshSize();
         Log::Info(Log::Cat("Window: ", w->_width, " x ", w->_height, " on '", w->_driver, "', ",
-                           w->_device->IsEs() ? "OpenGL ES" : "desktop OpenGL", ", ", w->_samples, "x multisampling"));
+                           w->_device->IsEs() ? "OpenGL ES" : "desktop OpenGL", ", ", w->_samples,
+                           "x multisampling"));
         return w;
     }
     return fail("pearlfall: cannot open a window: " + lastError + "; " + kWaysOn);
@@ -150,6 +153,8 @@ void Window::RefreshSize() {
     _device->SetDrawableSize(_drawableWidth, _drawableHeight);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(_window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(_window);
+}
 
 }  // namespace engine

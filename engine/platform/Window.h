@@ -23,6 +23,8 @@ struct WindowOptions {
     bool offscreen = false;
     bool vsync = true;
     int samples = 4;  // multisampling; dropped when the driver refuses it
+    // Ask for desktop OpenGL 3.3 core before OpenGL ES 3.0 (to exercise the desktop path).
+    bool preferDesktopGl = false;
 };
 
 class Window {

@@ -5,13 +5,16 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
 namespace {
 
-float ClampedRect(float start, float size) { return std::clamp(start + size, 0.0f, 1.0f) - std::clamp(start, 0.0f, 1.0f); }
+float ClampedRect(float start, float size) {
+    return std::clamp(start + size, 0.0f, 1.0f) - std::clamp(start, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -30,22 +33,32 @@ std::vector<Camera*> Camera::AllCameras() {
     return sys ? sys->Cameras() : std::vector<Camera*>{};
 }
 
-void Camera::OnEnable() { GetWorld().GetSystem<RenderSystem>().Register(this); }
+void Camera::OnEnable() {
+    GetWorld().GetSystem<RenderSystem>().Register(this);
+}
 
 void Camera::OnDisable() {
     if (auto* sys = GetWorld().FindSystem<RenderSystem>()) sys->Unregister(this);
 }
 
-float Camera::PixelX() const { return std::clamp(rect.x, 0.0f, 1.0f) * static_cast<float>(Screen::Width()); }
-float Camera::PixelY() const { return std::clamp(rect.y, 0.0f, 1.0f) * static_cast<float>(Screen::Height()); }
+float Camera::PixelX() const {
+    return std::clamp(rect.x, 0.0f, 1.0f) * static_cast<float>(Screen::Width());
+}
+float Camera::PixelY() const {
+    return std::clamp(rect.y, 0.0f, 1.0f) * static_cast<float>(Screen::Height());
+}
 
 int Camera::PixelWidth() const {
-    return std::max(1, static_cast<int>(std::lround(ClampedRect(rect.x, rect.width) * static_cast<float>(Screen::Width()))));
+    return std::max(1, static_cast<int>(std::lround(ClampedRect(rect.x, rect.width) *
+                                                    static_cast<float>(Screen::Width()))));
 }
 int Camera::PixelHeight() const {
-    return std::max(1, static_cast<int>(std::lround(ClampedRect(rect.y, rect.height) * static_cast<float>(Screen::Height()))));
+    return std::max(1, static_cast<int>(std::lround(ClampedRect(rect.y, rect.height) *
+                                                    static_cast<float>(Screen::Height()))));
 }
-float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+float Camera::Aspect() const {
+    return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+}
 
 Mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
@@ -95,16 +108,18 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
 }
 
 Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
-    return Vec3((s.x - PixelX()) / static_cast<float>(PixelWidth()), (s.y - PixelY()) / static_cast<float>(PixelHeight()),
-                s.z);
+    return Vec3((s.x - PixelX()) / static_cast<float>(PixelWidth()),
+                (s.y - PixelY()) / static_cast<float>(PixelHeight()), s.z);
 }
 
 Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
-    return Vec3(PixelX() + v.x * static_cast<float>(PixelWidth()), PixelY() + v.y * static_cast<float>(PixelHeight()),
-                v.z);
+    return Vec3(PixelX() + v.x * static_cast<float>(PixelWidth()),
+                PixelY() + v.y * static_cast<float>(PixelHeight()), v.z);
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
@@ -119,6 +134,12 @@ Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
     return Ray{onNear, glm::normalize(d)};
 }
 
-Ray Camera::ScreenPointToRay(const Vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+bool Camera::IsVisible(const Bounds& bounds) const {
+    return CameraView(*this, Screen::Width(), Screen::Height()).IsVisible(bounds);
+}
+
+Ray Camera::ScreenPointToRay(const Vec3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 }  // namespace engine

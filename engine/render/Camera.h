@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/Ray.h"
 
@@ -57,7 +58,9 @@ class Camera : public Component {
 
     Vec3 WorldToScreenPoint(const Vec3& world) const;
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
-    Vec3 ScreenToWorldPoint(float x, float y, float distance) const { return ScreenToWorldPoint(Vec3(x, y, distance)); }
+    Vec3 ScreenToWorldPoint(float x, float y, float distance) const {
+        return ScreenToWorldPoint(Vec3(x, y, distance));
+    }
     Vec3 WorldToViewportPoint(const Vec3& world) const;
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
     Vec3 ScreenToViewportPoint(const Vec3& screen) const;
@@ -67,6 +70,8 @@ class Camera : public Component {
     Ray ScreenPointToRay(const Vec3& screen) const;
     Ray ScreenPointToRay(float x, float y) const { return ScreenPointToRay(Vec3(x, y, 0)); }
     Ray ViewportPointToRay(const Vec3& viewport) const;
+    // Whether a world-space box is at least partly inside the view (the frustum test drawing uses).
+    bool IsVisible(const Bounds& bounds) const;
 
     void OnEnable() override;
     void OnDisable() override;

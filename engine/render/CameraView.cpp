@@ -58,7 +58,8 @@ void CameraView::ExtractPlanes() {
 bool CameraView::IsVisible(const Bounds& b) const {
     for (const Vec4& p : planes) {
         const Vec3 n(p);
-        const float reach = std::abs(n.x) * b.extents.x + std::abs(n.y) * b.extents.y + std::abs(n.z) * b.extents.z;
+        const float reach =
+            std::abs(n.x) * b.extents.x + std::abs(n.y) * b.extents.y + std::abs(n.z) * b.extents.z;
         if (glm::dot(n, b.center) + p.w + reach < 0) return false;
     }
     return true;

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-void DrawList::Add(const Mesh* mesh, const Material* material, const Mat4& model, int sortingOrder, float depth) {
+void DrawList::Add(const Mesh* mesh, const Material* material, const Mat4& model, int sortingOrder,
+                   float depth) {
     if (!mesh || !material || mesh->indices.empty()) return;
     _items.push_back(DrawItem{mesh, material, model, material->GetColor(), sortingOrder, depth});
 }

@@ -35,13 +35,15 @@ std::string ExecutableFolder() {
 struct Font::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    float unitsToEm = 1;   // font units to em
+    float unitsToEm = 1;    // font units to em
     float rasterScale = 1;  // font units to atlas pixels
 };
 
 Font::~Font() = default;
 
-void Font::SetDataFolder(std::string folder) { DataFolderOverride() = std::move(folder); }
+void Font::SetDataFolder(std::string folder) {
+    DataFolderOverride() = std::move(folder);
+}
 
 std::string Font::FindDataFile(std::string_view name) {
     std::vector<std::filesystem::path> folders;
@@ -107,7 +109,8 @@ std::shared_ptr<Font> Font::Default() {
         tried = true;
         const std::string path = FindDataFile(kDefaultFontFile);
         if (path.empty())
-            Log::Error(Log::Cat("Font: ", kDefaultFontFile, " is not in the data folder; texts are laid out but not drawn"));
+            Log::Error(Log::Cat("Font: ", kDefaultFontFile,
+                                " is not in the data folder; texts are laid out but not drawn"));
         else
             font = Load(path);
     }
@@ -118,10 +121,13 @@ bool Font::IsZeroWidth(char32_t c) {
     return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x200B && c <= 0x200F) || c == 0x2060 || c == 0xFEFF;
 }
 
-bool Font::HasCharacter(char32_t c) const { return stbtt_FindGlyphIndex(&_impl->info, static_cast<int>(c)) != 0; }
+bool Font::HasCharacter(char32_t c) const {
+    return stbtt_FindGlyphIndex(&_impl->info, static_cast<int>(c)) != 0;
+}
 
 float Font::Kerning(char32_t a, char32_t b) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&_impl->info, static_cast<int>(a), static_cast<int>(b))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&_impl->info, static_cast<int>(a), static_cast<int>(b))) *
            _impl->unitsToEm;
 }
 
@@ -151,8 +157,8 @@ const Font::Glyph& Font::GetGlyph(char32_t c) {
     stbtt_GetGlyphHMetrics(&im.info, g.glyphIndex, &advance, &bearing);
     g.advance = static_cast<float>(advance) * im.unitsToEm;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&im.info, im.rasterScale, g.glyphIndex, kPadding, kOnEdge, kDistanceScale, &w,
-                                           &h, &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&im.info, im.rasterScale, g.glyphIndex, kPadding, kOnEdge,
+                                           kDistanceScale, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
         int ax = 0, ay = 0;
         if (Place(w, h, ax, ay)) {
@@ -176,7 +182,8 @@ const Font::Glyph& Font::GetGlyph(char32_t c) {
             g.y0 = static_cast<float>(-(yoff + h)) / kRasterEm;
         } else if (!_atlasFullReported) {
             _atlasFullReported = true;
-            Log::Error(Log::Cat("Font: the atlas of '", _name, "' is full; further new characters are not drawn"));
+            Log::Error(
+                Log::Cat("Font: the atlas of '", _name, "' is full; further new characters are not drawn"));
         }
     }
     if (sdf) stbtt_FreeSDF(sdf, nullptr);

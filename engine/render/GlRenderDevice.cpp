@@ -45,7 +45,9 @@ struct Vertex {
 static_assert(sizeof(Vertex) == 36);
 static_assert(sizeof(InstanceData) == 80);
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 GLuint CompileStage(GLenum stage, const std::string& source, ShaderKind kind) {
     GLuint s = glCreateShader(stage);
@@ -57,7 +59,8 @@ GLuint CompileStage(GLenum stage, const std::string& source, ShaderKind kind) {
     if (!ok) {
         char log[2048] = {0};
         glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-        Log::Error(Log::Cat("Render: the ", ShaderKindName(kind), stage == GL_VERTEX_SHADER ? " vertex" : " fragment",
+        Log::Error(Log::Cat("Render: the ", ShaderKindName(kind),
+                            stage == GL_VERTEX_SHADER ? " vertex" : " fragment",
                             " shader does not compile: ", log));
         glDeleteShader(s);
         return 0;
@@ -122,7 +125,8 @@ bool GlRenderDevice::Initialize() {
     _es = !epoxy_is_desktop_gl();
     const int v = epoxy_gl_version();
     if ((_es && v < 30) || (!_es && v < 33)) {
-        Log::Error(Log::Cat("Render: OpenGL ES 3.0 or OpenGL 3.3 is needed; the context offers ", _versionText));
+        Log::Error(
+            Log::Cat("Render: OpenGL ES 3.0 or OpenGL 3.3 is needed; the context offers ", _versionText));
         return false;
     }
     glGetIntegerv(GL_MAX_SAMPLES, &_maxSamples);
@@ -202,6 +206,17 @@ void GlRenderDevice::BeginFrame() {
     // The state cache may be stale (another library, a context switch): set everything afresh.
     _blend = _cull = _depthTest = _depthWrite = -1;
     _program = 0;
+    // A frame starts black: whatever no camera covers (or a frame with no camera at all) shows black,
+    // never what the target held before.
+    BindTarget();
+    const int w = _capturing ? _capture.width : _drawableWidth;
+    const int h = _capturing ? _capture.height : _drawableHeight;
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderDevice::BindTarget() {
@@ -211,7 +226,8 @@ void GlRenderDevice::BindTarget() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderDevice::BeginView(const CameraView& view, const SceneLighting& lighting, const ViewClear& clear) {
+void GlRenderDevice::BeginView(const CameraView& view, const SceneLighting& lighting,
+                               const ViewClear& clear) {
     BindTarget();
     glViewport(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
     _viewProj = view.viewProjection;
@@ -248,13 +264,17 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Upload(const Mesh& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         const auto stride = static_cast<GLsizei>(sizeof(Vertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
         glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
         const auto istride = static_cast<GLsizei>(sizeof(InstanceData));
         for (int c = 0; c < 4; ++c) {
@@ -264,7 +284,8 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Upload(const Mesh& mesh) {
             glVertexAttribDivisor(static_cast<GLuint>(4 + c), 1);
         }
         glEnableVertexAttribArray(8);
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(InstanceData, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(offsetof(InstanceData, color)));
         glVertexAttribDivisor(8, 1);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     } else {
@@ -289,15 +310,17 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Upload(const Mesh& mesh) {
         }
         const GLenum usage = mesh.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), usage);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
+                     usage);
         // Indices past the vertices would read outside the buffer: such a mesh is drawn empty.
         const std::string problem = mesh.Validate();
         if (!problem.empty()) {
             Log::Error(Log::Cat("Render: mesh '", mesh.name, "' is not drawn: ", problem));
             g.indexCount = 0;
         } else {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                         mesh.indices.data(), usage);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+                         usage);
             g.indexCount = static_cast<int>(mesh.indices.size());
         }
         g.version = mesh.Version();
@@ -312,12 +335,14 @@ unsigned GlRenderDevice::TextureFor(const Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.version != texture->Version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->Data().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->Data().data());
         const bool mips = texture->mipmaps && texture->filter == TextureFilter::Trilinear;
         if (mips) glGenerateMipmap(GL_TEXTURE_2D);
         const GLint mag = texture->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
-        const GLint min = texture->filter == TextureFilter::Point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        const GLint min = texture->filter == TextureFilter::Point
+                              ? GL_NEAREST
+                              : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         const GLint wrap = texture->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -332,7 +357,9 @@ void GlRenderDevice::ApplyState(const Material& m) {
     const int blend = static_cast<int>(m.blend);
     if (blend != _blend) {
         switch (m.blend) {
-            case BlendMode::Opaque: glDisable(GL_BLEND); break;
+            case BlendMode::Opaque:
+                glDisable(GL_BLEND);
+                break;
             case BlendMode::Alpha:
                 glEnable(GL_BLEND);
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -422,7 +449,8 @@ void GlRenderDevice::SetMaterialUniforms(Program& p, const Material& m) {
             SetColor(p.Loc("u_Surface"), m.GetColor("_SurfaceColor"));
             SetFloat(p.Loc("u_Sheen"), m.GetFloat("_SheenStrength"));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -454,7 +482,13 @@ void GlRenderDevice::Draw(const DrawBatch& batch) {
                             static_cast<GLsizei>(batch.instances.size()));
 }
 
-void GlRenderDevice::EndFrame() { glBindVertexArray(0); }
+void GlRenderDevice::EndFrame() {
+    glBindVertexArray(0);
+}
+
+void GlRenderDevice::Finish() {
+    if (_initialized) glFinish();
+}
 
 void GlRenderDevice::DestroyCapture() {
     CaptureTarget& c = _capture;

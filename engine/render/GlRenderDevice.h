@@ -44,6 +44,9 @@ class GlRenderDevice : public RenderDevice {
     bool BeginCapture(int width, int height) override;
     bool EndCapture(Texture& out) override;
 
+    // Waits until the GPU has finished everything submitted (timing).
+    void Finish();
+
     // GPU copies held (tests check that dead meshes are freed).
     std::size_t MeshesOnGpu() const { return _meshes.size(); }
     std::size_t TexturesOnGpu() const { return _textures.size(); }

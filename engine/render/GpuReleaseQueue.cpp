@@ -35,7 +35,11 @@ void GpuReleaseQueue::ReleaseTexture(uint64_t id) {
     if (Q().tracking) Q().textures.push_back(id);
 }
 
-std::vector<uint64_t> GpuReleaseQueue::TakeMeshes() { return std::exchange(Q().meshes, {}); }
-std::vector<uint64_t> GpuReleaseQueue::TakeTextures() { return std::exchange(Q().textures, {}); }
+std::vector<uint64_t> GpuReleaseQueue::TakeMeshes() {
+    return std::exchange(Q().meshes, {});
+}
+std::vector<uint64_t> GpuReleaseQueue::TakeTextures() {
+    return std::exchange(Q().textures, {});
+}
 
 }  // namespace engine

@@ -13,12 +13,14 @@ namespace engine {
 bool ImageFile::WritePng(const std::string& path, const Texture& image, bool keepAlpha) {
     const int w = image.Width(), h = image.Height();
     const int channels = keepAlpha ? 4 : 3;
-    std::vector<uint8_t> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * static_cast<std::size_t>(channels));
+    std::vector<uint8_t> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
+                              static_cast<std::size_t>(channels));
     const auto& src = image.Data();
     for (int y = 0; y < h; ++y) {
         // Textures keep the bottom row first; pictures start at the top.
         const uint8_t* in = &src[static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4];
-        uint8_t* out = &rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * static_cast<std::size_t>(channels)];
+        uint8_t* out = &rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) *
+                             static_cast<std::size_t>(channels)];
         if (keepAlpha) {
             std::memcpy(out, in, static_cast<std::size_t>(w) * 4);
         } else {

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void Light::OnEnable() { GetWorld().GetSystem<RenderSystem>().Register(this); }
+void Light::OnEnable() {
+    GetWorld().GetSystem<RenderSystem>().Register(this);
+}
 
 void Light::OnDisable() {
     if (auto* sys = GetWorld().FindSystem<RenderSystem>()) sys->Unregister(this);

@@ -27,7 +27,9 @@ LineRenderer::LineRenderer() {
     _mesh.dynamic = true;
 }
 
-void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<std::size_t>(std::max(0, count)), Vec3(0)); }
+void LineRenderer::SetPositionCount(int count) {
+    positions.resize(static_cast<std::size_t>(std::max(0, count)), Vec3(0));
+}
 
 void LineRenderer::SetPosition(int index, const Vec3& p) {
     if (index < 0 || index >= PositionCount()) {

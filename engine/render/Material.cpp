@@ -79,7 +79,9 @@ Material::Material(ShaderKind shader) : _shader(shader), _id(NextMaterialId()) {
 
 Material::Material(std::string_view shaderName) : Material(KindOrUnlit(shaderName)) {}
 
-std::shared_ptr<Material> Material::Create(ShaderKind shader) { return std::make_shared<Material>(shader); }
+std::shared_ptr<Material> Material::Create(ShaderKind shader) {
+    return std::make_shared<Material>(shader);
+}
 std::shared_ptr<Material> Material::Create(std::string_view shaderName) {
     return std::make_shared<Material>(shaderName);
 }
@@ -103,9 +105,10 @@ void Material::SetColor(std::string_view property, const Color& c) {
     else
         it->second = c;
     // The main colour travels per instance: changing it keeps the batch signature.
-    if (property == "_BaseColor")
+    if (property == "_BaseColor") {
+        _mainColor = c;
         ++_version;
-    else
+    } else
         Touch();
 }
 
@@ -171,7 +174,9 @@ void Material::DisableKeyword(std::string_view keyword) {
     Touch();
 }
 
-bool Material::IsKeywordEnabled(std::string_view keyword) const { return _keywords.count(keyword) > 0; }
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+    return _keywords.count(keyword) > 0;
+}
 
 void Material::SetTransparent(bool transparent) {
     if (transparent) {
@@ -210,16 +215,28 @@ uint64_t Material::BatchSignature() const {
         for (const auto& k : _keywords) h.Str(k);
         _signature = h.h;
         _signatureValid = true;
+        _signatureFresh = false;
     }
-    // The public state fields may change without notice: fold them in every time (cheap).
-    Hasher h;
-    h.Value(_signature);
-    h.Value(renderQueue);
-    h.Value(static_cast<int>(blend));
-    h.Value(static_cast<int>(cull));
-    h.Value(depthWrite);
-    h.Value(depthTest);
-    return h.h;
+    // The public state fields may change without notice: refold when one differs from last time.
+    const int blendNow = static_cast<int>(blend), cullNow = static_cast<int>(cull);
+    if (!_signatureFresh || _signedQueue != renderQueue || _signedBlend != blendNow ||
+        _signedCull != cullNow || _signedDepthWrite != depthWrite || _signedDepthTest != depthTest) {
+        Hasher h;
+        h.Value(_signature);
+        h.Value(renderQueue);
+        h.Value(blendNow);
+        h.Value(cullNow);
+        h.Value(depthWrite);
+        h.Value(depthTest);
+        _fullSignature = h.h;
+        _signedQueue = renderQueue;
+        _signedBlend = blendNow;
+        _signedCull = cullNow;
+        _signedDepthWrite = depthWrite;
+        _signedDepthTest = depthTest;
+        _signatureFresh = true;
+    }
+    return _fullSignature;
 }
 
 }  // namespace engine

@@ -12,7 +12,8 @@
 //              two colours), "_Exponent" (1)
 //   Particles  "_BaseMap" (a soft round dot made in code when none is set)
 //   Liquid     "_SurfaceColor" (a lighter band near the top), "_SheenStrength" (0.25)
-// Colours are authored in display (sRGB) values; the Lit shader lights in linear space.
+// Colours are authored in display (sRGB) values; the Lit shader lights in linear space. Emission is
+// always added (black adds nothing); the "_EMISSION" keyword is kept for the game to read back.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,7 +54,7 @@ class Material {
     void SetShader(ShaderKind shader);
 
     // The main colour ("_BaseColor").
-    Color GetColor() const { return GetColor("_BaseColor"); }
+    Color GetColor() const { return _mainColor; }
     void SetColor(const Color& c) { SetColor("_BaseColor", c); }
 
     // Reading a property that was never set gives the shader's default (or black / 0 / none).
@@ -102,6 +103,7 @@ class Material {
     }
 
     ShaderKind _shader;
+    Color _mainColor = Color::White();  // "_BaseColor", read for every instance drawn
     std::map<std::string, Color, std::less<>> _colors;
     std::map<std::string, float, std::less<>> _floats;
     std::map<std::string, Vec4, std::less<>> _vectors;
@@ -109,8 +111,13 @@ class Material {
     std::set<std::string, std::less<>> _keywords;
     uint64_t _id;
     uint64_t _version = 1;
-    mutable uint64_t _signature = 0;
+    mutable uint64_t _signature = 0;  // properties only
     mutable bool _signatureValid = false;
+    // The full signature and the state it was made with (the state fields are public).
+    mutable uint64_t _fullSignature = 0;
+    mutable int _signedQueue = 0, _signedBlend = -1, _signedCull = -1;
+    mutable bool _signedDepthWrite = false, _signedDepthTest = false;
+    mutable bool _signatureFresh = false;
 };
 
 }  // namespace engine

@@ -13,7 +13,9 @@ uint64_t NextMeshId() {
     return next++;
 }
 
-Bounds FromMinMax(const Vec3& lo, const Vec3& hi) { return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+Bounds FromMinMax(const Vec3& lo, const Vec3& hi) {
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
 
 // A translation with one uniform positive scale: normals are unchanged and positions need no full
 // matrix product (the common case when merging bubbles).
@@ -34,7 +36,9 @@ bool IsTranslateUniformScale(const Mat4& m, float& scale) {
 
 Mesh::Mesh() : _id(NextMeshId()) {}
 Mesh::Mesh(std::string n) : name(std::move(n)), _id(NextMeshId()) {}
-Mesh::~Mesh() { GpuReleaseQueue::ReleaseMesh(_id); }
+Mesh::~Mesh() {
+    GpuReleaseQueue::ReleaseMesh(_id);
+}
 
 Mesh::Mesh(const Mesh& o)
     : name(o.name),
@@ -182,7 +186,8 @@ void Mesh::Append(const Mesh& src, const Mat4& m) {
     const uint32_t offset = static_cast<uint32_t>(base);
     for (std::size_t i = 0; i < src.indices.size(); ++i) indices[firstIndex + i] = src.indices[i] + offset;
     if (mirrored)
-        for (std::size_t i = firstIndex; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
+        for (std::size_t i = firstIndex; i + 2 < indices.size(); i += 3)
+            std::swap(indices[i + 1], indices[i + 2]);
 
     if (!wasEmpty) {
         lo = glm::min(lo, _bounds.center - _bounds.extents);

@@ -33,7 +33,8 @@ void OverlayCanvas::DrawRect(float x, float y, float width, float height, const 
     DrawMesh(UnitQuad(), RectMaterial(), model, color);
 }
 
-void OverlayCanvas::DrawMesh(const Mesh& mesh, const Material& material, const Mat4& model, const Color& color) {
+void OverlayCanvas::DrawMesh(const Mesh& mesh, const Material& material, const Mat4& model,
+                             const Color& color) {
     _list.Add(DrawItem{&mesh, &material, model, color, _order++, 0.0f});
 }
 

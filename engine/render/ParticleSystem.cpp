@@ -30,7 +30,9 @@ uint64_t Mix64(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+Color Multiply(const Color& a, const Color& b) {
+    return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
 
 }  // namespace
 
@@ -63,7 +65,9 @@ float ParticleSystem::Random01() {
     return static_cast<float>(r >> 40) / static_cast<float>(1ULL << 24);
 }
 
-uint32_t ParticleSystem::NextSeed() { return Mix32(_seedSalt + ++_seedCounter); }
+uint32_t ParticleSystem::NextSeed() {
+    return Mix32(_seedSalt + ++_seedCounter);
+}
 
 void ParticleSystem::Play() {
     if (_paused) {
@@ -134,7 +138,8 @@ void ParticleSystem::EmitOne() {
         return Vec3(r * std::cos(a), r * std::sin(a), z);
     };
     switch (shape.type) {
-        case ShapeType::Point: break;
+        case ShapeType::Point:
+            break;
         case ShapeType::Sphere:
         case ShapeType::Hemisphere: {
             dir = randomUnit();
@@ -149,7 +154,8 @@ void ParticleSystem::EmitOne() {
             const float r = shape.radius * f;
             pos = Vec3(r * std::cos(phi), r * std::sin(phi), 0);
             // Directions spread with the distance from the axis, up to the cone's angle at the rim.
-            const float tilt = glm::radians(std::clamp(shape.angle, 0.0f, 90.0f)) * (shape.radius > 0 ? f : Random01());
+            const float tilt =
+                glm::radians(std::clamp(shape.angle, 0.0f, 90.0f)) * (shape.radius > 0 ? f : Random01());
             dir = Vec3(std::sin(tilt) * std::cos(phi), std::sin(tilt) * std::sin(phi), std::cos(tilt));
             break;
         }
@@ -197,7 +203,8 @@ void ParticleSystem::Step(float dt) {
     if (_paused || dt < 0) return;
     // Move what lives.
     Vec3 gravity(0, -kGravity * gravityModifier, 0);
-    if (simulationSpace == SimulationSpace::Local) gravity = glm::inverse(GetTransform().Rotation()) * gravity;
+    if (simulationSpace == SimulationSpace::Local)
+        gravity = glm::inverse(GetTransform().Rotation()) * gravity;
     const float keep = std::max(0.0f, 1.0f - drag * dt);
     for (Particle& p : _particles) {
         p.remainingLifetime -= dt;
@@ -293,13 +300,16 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
 }
 
 void ParticleSystem::SetParticles(const std::vector<Particle>& particles) {
-    _particles.assign(particles.begin(),
-                      particles.begin() + static_cast<std::ptrdiff_t>(
-                                              std::min(particles.size(), static_cast<std::size_t>(std::max(0, maxParticles)))));
+    _particles.assign(
+        particles.begin(),
+        particles.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                particles.size(), static_cast<std::size_t>(std::max(0, maxParticles)))));
     std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0; });
 }
 
-Bounds ParticleSystem::WorldBounds() const { return _bounds; }
+Bounds ParticleSystem::WorldBounds() const {
+    return _bounds;
+}
 
 void ParticleSystem::CollectDraws(const CameraView& view, DrawList& out) {
     if (_particles.empty()) return;
@@ -316,7 +326,8 @@ void ParticleSystem::CollectDraws(const CameraView& view, DrawList& out) {
         for (const Particle& p : _particles) {
             const Vec3 w = ToWorld(p.position);
             const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), w), Vec3(sizeOf(p)));
-            out.Add(DrawItem{mesh.get(), &material, model, Multiply(base, colorOf(p)), sortingOrder, view.Depth(w)});
+            out.Add(DrawItem{mesh.get(), &material, model, Multiply(base, colorOf(p)), sortingOrder,
+                             view.Depth(w)});
         }
         return;
     }

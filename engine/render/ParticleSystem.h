@@ -39,7 +39,7 @@ class ParticleSystem : public Renderer {
     struct Shape {
         ShapeType type = ShapeType::Cone;
         float radius = 1.0f;
-        float angle = 25.0f;     // cone half-angle, degrees
+        float angle = 25.0f;  // cone half-angle, degrees
         Vec3 boxSize{1.0f};
         bool emitFromSurface = false;  // spheres and circles: on the rim rather than inside
         float randomizeDirection = 0;  // 0..1: blend each direction toward a random one

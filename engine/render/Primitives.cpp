@@ -34,11 +34,12 @@ Vec2 SphereUv(const Vec3& n) {
 // The unit icosphere as shared vertices and triangles.
 void BuildIcosphere(int subdivisions, std::vector<Vec3>& verts, std::vector<uint32_t>& tris) {
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    verts = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-             {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    verts = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+             {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (Vec3& v : verts) v = glm::normalize(v);
-    tris = {0, 11, 5, 0, 5,  1,  0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11, 4,  11, 10, 2,  10, 7, 6, 7, 1, 8,
-            3, 9,  4, 3, 4,  2,  3, 2, 6, 3, 6,  8,  3, 8,  9,  4, 9, 5, 2, 4,  11, 6,  2,  10, 8,  6, 7, 9, 8, 1};
+    tris = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+            4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+            6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     for (int s = 0; s < subdivisions; ++s) {
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> midpoints;
         auto mid = [&](uint32_t a, uint32_t b) {
@@ -62,7 +63,9 @@ void BuildIcosphere(int subdivisions, std::vector<Vec3>& verts, std::vector<uint
 }
 
 // A flat mesh in the XY plane facing -Z.
-void FacingCamera(Mesh& m) { m.normals.assign(m.positions.size(), Vec3(0, 0, -1)); }
+void FacingCamera(Mesh& m) {
+    m.normals.assign(m.positions.size(), Vec3(0, 0, -1));
+}
 
 }  // namespace
 
@@ -154,15 +157,16 @@ std::shared_ptr<Mesh> Primitives::Disc(float radius, int segments) {
     return m;
 }
 
-std::shared_ptr<Mesh> Primitives::Ring(float inner, float outer, float startAngle, float endAngle, int segments) {
+std::shared_ptr<Mesh> Primitives::Ring(float inner, float outer, float startAngle, float endAngle,
+                                       int segments) {
     auto m = std::make_shared<Mesh>("Ring");
     inner = std::max(0.0f, inner);
     outer = std::max(inner, outer);
     float sweep = endAngle - startAngle;
     if (std::abs(sweep) > kTwoPi) sweep = sweep > 0 ? kTwoPi : -kTwoPi;
     if (std::abs(sweep) < 1e-6f) return m;  // nothing to draw
-    const int n = std::max(1, static_cast<int>(std::ceil(static_cast<float>(std::max(3, segments)) *
-                                                         std::abs(sweep) / kTwoPi)));
+    const int n = std::max(
+        1, static_cast<int>(std::ceil(static_cast<float>(std::max(3, segments)) * std::abs(sweep) / kTwoPi)));
     for (int i = 0; i <= n; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(n);
         const float a = startAngle + sweep * f;

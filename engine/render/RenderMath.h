@@ -15,7 +15,9 @@ inline Bounds TransformBounds(const Bounds& b, const Mat4& m) {
     return Bounds{c, e};
 }
 
-inline Bounds BoundsFromMinMax(const Vec3& lo, const Vec3& hi) { return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+inline Bounds BoundsFromMinMax(const Vec3& lo, const Vec3& hi) {
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
 
 // The smallest box holding both.
 inline Bounds Union(const Bounds& a, const Bounds& b) {
@@ -26,6 +28,8 @@ inline Bounds Union(const Bounds& a, const Bounds& b) {
 // Display (sRGB) to linear light and back, per channel.
 float SrgbToLinear(float c);
 float LinearToSrgb(float c);
-inline Vec3 SrgbToLinear(const Color& c) { return Vec3(SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b)); }
+inline Vec3 SrgbToLinear(const Color& c) {
+    return Vec3(SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b));
+}
 
 }  // namespace engine::render_math

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -38,7 +39,9 @@ const Mesh& SkyMesh() {
     return *quad;
 }
 
-bool InMask(uint32_t mask, int layer) { return layer < 0 || layer > 31 || (mask & (1u << layer)) != 0; }
+bool InMask(uint32_t mask, int layer) {
+    return layer < 0 || layer > 31 || (mask & (1u << layer)) != 0;
+}
 
 template <class T>
 void RemoveFrom(std::vector<T*>& list, T* item) {
@@ -51,7 +54,9 @@ void RemoveFrom(std::vector<T*>& list, T* item) {
 RenderSystem::RenderSystem(World& world) : _world(world) {}
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::SetDevice(RenderDevice* device) { _device = device; }
+void RenderSystem::SetDevice(RenderDevice* device) {
+    _device = device;
+}
 
 void RenderSystem::OnShutdown() {
     if (!_screenshotPath.empty()) {
@@ -77,11 +82,15 @@ void RenderSystem::Unregister(Renderer* r) {
 void RenderSystem::Register(Camera* c) {
     if (c && std::find(_cameras.begin(), _cameras.end(), c) == _cameras.end()) _cameras.push_back(c);
 }
-void RenderSystem::Unregister(Camera* c) { RemoveFrom(_cameras, c); }
+void RenderSystem::Unregister(Camera* c) {
+    RemoveFrom(_cameras, c);
+}
 void RenderSystem::Register(Light* l) {
     if (l && std::find(_lights.begin(), _lights.end(), l) == _lights.end()) _lights.push_back(l);
 }
-void RenderSystem::Unregister(Light* l) { RemoveFrom(_lights, l); }
+void RenderSystem::Unregister(Light* l) {
+    RemoveFrom(_lights, l);
+}
 
 int RenderSystem::AddOverlay(OverlayHook hook) {
     const int id = _nextOverlayId++;
@@ -117,7 +126,8 @@ void RenderSystem::UpdateEffects() {
     // A callback may disable renderers while we walk: work on a copy and skip the ones that left.
     const std::vector<Renderer*> snapshot = _renderers;
     for (Renderer* r : snapshot)
-        if (r->_registered && r->wantsEffectsUpdate) r->EffectsUpdate(clock.deltaTime, clock.unscaledDeltaTime);
+        if (r->_registered && r->wantsEffectsUpdate)
+            r->EffectsUpdate(clock.deltaTime, clock.unscaledDeltaTime);
 }
 
 SceneLighting RenderSystem::CurrentLighting() const {
@@ -144,11 +154,13 @@ void RenderSystem::DrawFrame() {
     const int width = Screen::Width(), height = Screen::Height();
     dev.BeginFrame();
     std::vector<Camera*> order = _cameras;
-    std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* cam : order) DrawCamera(*cam, width, height);
     DrawOverlays(width, height);
     dev.EndFrame();
-    _building.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    _building.cpuMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     _stats = _building;
 }
 
@@ -174,37 +186,34 @@ void RenderSystem::DrawCamera(Camera& camera, int width, int height) {
 }
 
 void RenderSystem::DrawSky(const Camera& camera, const CameraView&) {
-    DrawItem item{&SkyMesh(), camera.skyMaterial.get(), Mat4(1.0f), camera.skyMaterial->GetColor(), 0, 0};
-    SubmitRun(&item, 1);
+    const std::vector<DrawItem> item = {
+        DrawItem{&SkyMesh(), camera.skyMaterial.get(), Mat4(1.0f), camera.skyMaterial->GetColor(), 0, 0}};
+    const uint32_t first = 0;
+    SubmitRun(item, &first, 1);
 }
+
+namespace {
+
+// A float's bits as an unsigned number that sorts in the same order as the float.
+uint32_t SortableBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+}  // namespace
 
 void RenderSystem::SubmitSorted(std::vector<DrawItem>& items) {
     if (items.empty()) return;
+    _signatures.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) _signatures[i] = items[i].material->BatchSignature();
+
     // Opaque: grouped by (queue, mesh, signature) so a group becomes one instanced call; groups go
     // nearest first and so do the items inside them, so that depth testing rejects hidden pixels early.
-    struct Key {
-        int queue;
-        float groupDepth;
-        uint32_t group;
-        float depth;
-        uint32_t index;
-    };
-    struct GroupId {
-        const Mesh* mesh;
-        uint64_t signature;
-        int queue;
-        bool operator==(const GroupId&) const = default;
-    };
-    struct GroupHash {
-        std::size_t operator()(const GroupId& g) const {
-            return std::hash<const void*>()(g.mesh) ^ (std::hash<uint64_t>()(g.signature) * 31u) ^
-                   static_cast<std::size_t>(g.queue);
-        }
-    };
-    std::vector<Key> opaque;
+    _groups.clear();
+    _groupInfo.clear();
+    _opaque.clear();
     std::vector<uint32_t> transparent;
-    std::unordered_map<GroupId, uint32_t, GroupHash> groups;
-    std::vector<float> groupDepth;
     for (uint32_t i = 0; i < items.size(); ++i) {
         const DrawItem& it = items[i];
         const int queue = it.material->renderQueue;
@@ -212,56 +221,74 @@ void RenderSystem::SubmitSorted(std::vector<DrawItem>& items) {
             transparent.push_back(i);
             continue;
         }
-        const GroupId g{it.mesh, it.material->BatchSignature(), queue};
-        auto [pos, added] = groups.emplace(g, static_cast<uint32_t>(groupDepth.size()));
+        const GroupId g{it.mesh, _signatures[i], queue};
+        auto [pos, added] = _groups.emplace(g, static_cast<uint32_t>(_groupInfo.size()));
         if (added)
-            groupDepth.push_back(it.depth);
+            _groupInfo.push_back(GroupInfo{queue, it.depth, 0});
         else
-            groupDepth[pos->second] = std::min(groupDepth[pos->second], it.depth);
-        opaque.push_back(Key{queue, 0, pos->second, it.depth, i});
+            _groupInfo[pos->second].depth = std::min(_groupInfo[pos->second].depth, it.depth);
+        _opaque.push_back({pos->second, i});
     }
-    for (Key& k : opaque) k.groupDepth = groupDepth[k.group];
-    std::sort(opaque.begin(), opaque.end(), [](const Key& a, const Key& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.groupDepth != b.groupDepth) return a.groupDepth < b.groupDepth;
-        if (a.group != b.group) return a.group < b.group;
-        if (a.depth != b.depth) return a.depth < b.depth;
-        return a.index < b.index;
+    // Rank the groups (few), then sort the items on one packed key: group rank, then depth.
+    std::vector<uint32_t> byRank(_groupInfo.size());
+    for (uint32_t g = 0; g < byRank.size(); ++g) byRank[g] = g;
+    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) {
+        const GroupInfo& x = _groupInfo[a];
+        const GroupInfo& y = _groupInfo[b];
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (x.depth != y.depth) return x.depth < y.depth;
+        return a < b;
     });
+    for (uint32_t r = 0; r < byRank.size(); ++r) _groupInfo[byRank[r]].rank = r;
+    _keys.resize(_opaque.size());
+    for (std::size_t k = 0; k < _opaque.size(); ++k) {
+        const auto [group, index] = _opaque[k];
+        _keys[k] = {(static_cast<uint64_t>(_groupInfo[group].rank) << 32) | SortableBits(items[index].depth),
+                    index};
+    }
+    std::sort(_keys.begin(), _keys.end());
+
     // Transparent: strictly back to front within a sorting order, later orders on top.
     std::stable_sort(transparent.begin(), transparent.end(), [&](uint32_t a, uint32_t b) {
         const DrawItem& x = items[a];
         const DrawItem& y = items[b];
-        if (x.material->renderQueue != y.material->renderQueue) return x.material->renderQueue < y.material->renderQueue;
+        if (x.material->renderQueue != y.material->renderQueue)
+            return x.material->renderQueue < y.material->renderQueue;
         if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
         return x.depth > y.depth;
     });
 
-    std::vector<DrawItem> ordered;
-    ordered.reserve(items.size());
-    for (const Key& k : opaque) ordered.push_back(items[k.index]);
-    for (uint32_t i : transparent) ordered.push_back(items[i]);
+    _order.clear();
+    _order.reserve(items.size());
+    for (const auto& k : _keys) _order.push_back(k.second);
+    _order.insert(_order.end(), transparent.begin(), transparent.end());
 
     // Neighbours that share mesh and signature go out together.
     std::size_t runStart = 0;
-    for (std::size_t i = 1; i <= ordered.size(); ++i) {
-        const bool breakRun = i == ordered.size() || ordered[i].mesh != ordered[runStart].mesh ||
-                              ordered[i].material->Shader() != ordered[runStart].material->Shader() ||
-                              ordered[i].material->BatchSignature() != ordered[runStart].material->BatchSignature() ||
+    for (std::size_t i = 1; i <= _order.size(); ++i) {
+        const uint32_t a = _order[runStart];
+        const bool breakRun = i == _order.size() || items[_order[i]].mesh != items[a].mesh ||
+                              items[_order[i]].material->Shader() != items[a].material->Shader() ||
+                              _signatures[_order[i]] != _signatures[a] ||
                               i - runStart >= kMaxInstancesPerCall;
         if (breakRun) {
-            SubmitRun(&ordered[runStart], i - runStart);
+            SubmitRun(items, &_order[runStart], i - runStart);
             runStart = i;
         }
     }
 }
 
-void RenderSystem::SubmitRun(const DrawItem* first, std::size_t count) {
+void RenderSystem::SubmitRun(const std::vector<DrawItem>& items, const uint32_t* indices, std::size_t count) {
     _instances.resize(count);
-    for (std::size_t i = 0; i < count; ++i) _instances[i] = InstanceData{first[i].model, first[i].color};
-    Device().Draw(DrawBatch{first->mesh, first->material, std::span<const InstanceData>(_instances.data(), count)});
+    for (std::size_t i = 0; i < count; ++i) {
+        const DrawItem& it = items[indices[i]];
+        _instances[i] = InstanceData{it.model, it.color};
+    }
+    const DrawItem& first = items[indices[0]];
+    Device().Draw(
+        DrawBatch{first.mesh, first.material, std::span<const InstanceData>(_instances.data(), count)});
     ++_building.drawCalls;
-    _building.triangles += static_cast<int64_t>(first->mesh->TriangleCount()) * static_cast<int64_t>(count);
+    _building.triangles += static_cast<int64_t>(first.mesh->TriangleCount()) * static_cast<int64_t>(count);
     _building.instances += static_cast<int>(count);
 }
 
@@ -274,17 +301,20 @@ void RenderSystem::DrawOverlays(int width, int height) {
     for (const Overlay& o : hooks)
         if (o.hook) o.hook(canvas);
     if (_list.Items().empty()) return;
-    CameraView view = CameraView::Orthographic(0, static_cast<float>(width), 0, static_cast<float>(height), -1000,
-                                               1000, width, height);
+    CameraView view = CameraView::Orthographic(0, static_cast<float>(width), 0, static_cast<float>(height),
+                                               -1000, 1000, width, height);
     Device().BeginView(view, CurrentLighting(), ViewClear{CameraClear::Nothing, Color::Clear()});
     // In the order drawn: merge only neighbours.
-    auto& items = _list.Items();
+    const auto& items = _list.Items();
+    _order.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) _order[i] = static_cast<uint32_t>(i);
     std::size_t runStart = 0;
     for (std::size_t i = 1; i <= items.size(); ++i) {
         const bool breakRun = i == items.size() || items[i].mesh != items[runStart].mesh ||
-                              items[i].material != items[runStart].material || i - runStart >= kMaxInstancesPerCall;
+                              items[i].material != items[runStart].material ||
+                              i - runStart >= kMaxInstancesPerCall;
         if (breakRun) {
-            SubmitRun(&items[runStart], i - runStart);
+            SubmitRun(items, &_order[runStart], i - runStart);
             runStart = i;
         }
     }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -78,7 +80,7 @@ class RenderSystem : public System {
     void DrawCamera(Camera& camera, int width, int height);
     void DrawSky(const Camera& camera, const CameraView& view);
     void SubmitSorted(std::vector<DrawItem>& items);
-    void SubmitRun(const DrawItem* first, std::size_t count);
+    void SubmitRun(const std::vector<DrawItem>& items, const uint32_t* indices, std::size_t count);
     void DrawOverlays(int width, int height);
     void WritePendingScreenshot();
 
@@ -100,6 +102,30 @@ class RenderSystem : public System {
     std::function<void(bool)> _screenshotDone;
     DrawList _list;
     std::vector<InstanceData> _instances;
+    // Sorting scratch, kept between frames so drawing does not allocate.
+    struct GroupId {
+        const Mesh* mesh;
+        uint64_t signature;
+        int queue;
+        bool operator==(const GroupId&) const = default;
+    };
+    struct GroupHash {
+        std::size_t operator()(const GroupId& g) const {
+            return std::hash<const void*>()(g.mesh) ^ (std::hash<uint64_t>()(g.signature) * 31u) ^
+                   static_cast<std::size_t>(g.queue);
+        }
+    };
+    struct GroupInfo {
+        int queue;
+        float depth;  // of the group's nearest item
+        uint32_t rank;
+    };
+    std::unordered_map<GroupId, uint32_t, GroupHash> _groups;
+    std::vector<GroupInfo> _groupInfo;
+    std::vector<std::pair<uint32_t, uint32_t>> _opaque;  // (group, item)
+    std::vector<std::pair<uint64_t, uint32_t>> _keys;    // (rank and depth, item)
+    std::vector<uint64_t> _signatures;
+    std::vector<uint32_t> _order;
     bool _inFrame = false;
 };
 

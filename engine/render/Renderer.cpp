@@ -27,7 +27,9 @@ const std::shared_ptr<Material>& Renderer::OwnMaterial() {
     return _material;
 }
 
-const Material& Renderer::DrawMaterial() const { return _material ? *_material : *DefaultMaterial(); }
+const Material& Renderer::DrawMaterial() const {
+    return _material ? *_material : *DefaultMaterial();
+}
 
 const std::shared_ptr<Material>& Renderer::DefaultMaterial() const {
     static const std::shared_ptr<Material> lit = [] {
@@ -38,7 +40,9 @@ const std::shared_ptr<Material>& Renderer::DefaultMaterial() const {
     return lit;
 }
 
-void Renderer::OnEnable() { GetWorld().GetSystem<RenderSystem>().Register(this); }
+void Renderer::OnEnable() {
+    GetWorld().GetSystem<RenderSystem>().Register(this);
+}
 
 void Renderer::OnDisable() {
     if (auto* sys = GetWorld().FindSystem<RenderSystem>()) sys->Unregister(this);

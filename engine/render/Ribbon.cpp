@@ -13,8 +13,8 @@ Vec3 SafeNormalize(const Vec3& v, const Vec3& fallback) {
 
 }  // namespace
 
-void Ribbon::Build(const std::vector<RibbonPoint>& input, const CameraView* view, const Vec3& planeNormal, bool loop,
-                   Mesh& out) {
+void Ribbon::Build(const std::vector<RibbonPoint>& input, const CameraView* view, const Vec3& planeNormal,
+                   bool loop, Mesh& out) {
     out.positions.clear();
     out.normals.clear();
     out.uvs.clear();
@@ -50,7 +50,8 @@ void Ribbon::Build(const std::vector<RibbonPoint>& input, const CameraView* view
         const Vec3 tangent = SafeNormalize(next - prev, Vec3(1, 0, 0));
         Vec3 facing;
         if (view)
-            facing = view->orthographic ? -view->forward : SafeNormalize(view->position - pts[i].position, -view->forward);
+            facing = view->orthographic ? -view->forward
+                                        : SafeNormalize(view->position - pts[i].position, -view->forward);
         else
             facing = SafeNormalize(planeNormal, Vec3(0, 0, -1));
         Vec3 side = glm::cross(tangent, facing);

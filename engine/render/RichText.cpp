@@ -68,7 +68,8 @@ std::vector<RichCharacter> RichText::Parse(std::string_view utf8, bool rich) {
             if (!colors.empty()) colors.pop_back();
         } else if (tag.rfind("alpha=", 0) == 0) {
             const std::string value = Trim(tag.substr(6));
-            if (auto c = color::ParseHtml(value.size() == 3 ? "#000000" + value.substr(1) : value)) alpha = c->a;
+            if (auto c = color::ParseHtml(value.size() == 3 ? "#000000" + value.substr(1) : value))
+                alpha = c->a;
         }
         // Other tags are dropped.
         i = close;

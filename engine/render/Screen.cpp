@@ -10,12 +10,17 @@ int gHeight = Screen::kDefaultHeight;
 
 }  // namespace
 
-int Screen::Width() { return gWidth; }
-int Screen::Height() { return gHeight; }
+int Screen::Width() {
+    return gWidth;
+}
+int Screen::Height() {
+    return gHeight;
+}
 
 void Screen::SetSize(int width, int height) {
     if (width < 1 || height < 1) {
-        Log::Error(Log::Cat("Screen: ", width, " x ", height, " is not a size; keeping ", gWidth, " x ", gHeight));
+        Log::Error(
+            Log::Cat("Screen: ", width, " x ", height, " is not a size; keeping ", gWidth, " x ", gHeight));
         return;
     }
     gWidth = width;

@@ -4,22 +4,28 @@ namespace engine {
 namespace {
 
 // Attribute slots shared by every shader (the device binds meshes and instances to these).
-#define PF_ATTRIBUTES                              \
-    "layout(location = 0) in vec3 a_Position;\n"   \
-    "layout(location = 1) in vec3 a_Normal;\n"     \
-    "layout(location = 2) in vec2 a_Uv;\n"         \
-    "layout(location = 3) in vec4 a_Color;\n"      \
-    "layout(location = 4) in mat4 a_Model;\n"      \
+#define PF_ATTRIBUTES                            \
+    "layout(location = 0) in vec3 a_Position;\n" \
+    "layout(location = 1) in vec3 a_Normal;\n"   \
+    "layout(location = 2) in vec2 a_Uv;\n"       \
+    "layout(location = 3) in vec4 a_Color;\n"    \
+    "layout(location = 4) in mat4 a_Model;\n"    \
     "layout(location = 8) in vec4 a_InstanceColor;\n"
 
-// Display colours to light and back, and a filmic curve that keeps saturated colours rich while
-// rolling highlights (rim light, emission) off softly instead of clipping them.
-#define PF_COLOR_FUNCTIONS                                                              \
-    "vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"             \
-    "vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }\n"      \
-    "vec3 Tonemap(vec3 c) {\n"                                                          \
-    "    c *= 1.15;\n"                                                                  \
-    "    return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);\n" \
+// Display colours to light and back, and the tone curve: identity up to a knee, then a soft roll-off
+// of the brightest channel that keeps the hue (authored colours stay as rich as authored under full
+// light), with very bright light (rim, emission) turning towards white as it would on film.
+#define PF_COLOR_FUNCTIONS                                                                \
+    "vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"               \
+    "vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }\n"        \
+    "vec3 Tonemap(vec3 c) {\n"                                                            \
+    "    const float knee = 0.8;\n"                                                       \
+    "    float m = max(max(c.r, c.g), c.b);\n"                                            \
+    "    if (m <= knee) return c;\n"                                                      \
+    "    float rolled = knee + (1.0 - knee) * (1.0 - exp(-(m - knee) / (1.0 - knee)));\n" \
+    "    vec3 kept = c * (rolled / m);\n"                                                 \
+    "    float white = clamp((m - 1.0) / 3.0, 0.0, 1.0);\n"                               \
+    "    return mix(kept, vec3(rolled), white * 0.85);\n"                                 \
     "}\n"
 
 constexpr std::string_view kStandardVertex =
@@ -73,7 +79,8 @@ constexpr std::string_view kLitFragment =
     "    vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);\n"
     "    vec3 h = normalize(l + v);\n"
     "    float shininess = exp2(2.0 + 9.0 * u_Smoothness);\n"
-    "    float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.13 * u_Smoothness * 0.25;\n"
+    "    float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.13 * u_Smoothness * "
+    "0.25;\n"
     "    spec *= step(0.0, ndl);\n"
     "    vec3 specColor = mix(vec3(0.04), albedo, u_Metallic);\n"
     "    float facing = max(dot(n, v), 0.0);\n"
@@ -136,13 +143,12 @@ constexpr std::string_view kTextFragment =
     "    if (o_Color.a <= 0.002) discard;\n"
     "}\n";
 
-constexpr std::string_view kSkyVertex =
-    "precision highp float;\n" PF_ATTRIBUTES
-    "out vec2 v_Screen;\n"
-    "void main() {\n"
-    "    v_Screen = a_Position.xy * 0.5 + 0.5;\n"
-    "    gl_Position = vec4(a_Position.xy, 1.0, 1.0);\n"
-    "}\n";
+constexpr std::string_view kSkyVertex = "precision highp float;\n" PF_ATTRIBUTES
+                                        "out vec2 v_Screen;\n"
+                                        "void main() {\n"
+                                        "    v_Screen = a_Position.xy * 0.5 + 0.5;\n"
+                                        "    gl_Position = vec4(a_Position.xy, 1.0, 1.0);\n"
+                                        "}\n";
 
 constexpr std::string_view kSkyFragment =
     "precision highp float;\n"
@@ -208,14 +214,22 @@ std::string_view ShaderSources::Vertex(ShaderKind kind) {
 
 std::string_view ShaderSources::Fragment(ShaderKind kind) {
     switch (kind) {
-        case ShaderKind::Lit: return kLitFragment;
-        case ShaderKind::Unlit: return kUnlitFragment;
-        case ShaderKind::VertexColor: return kVertexColorFragment;
-        case ShaderKind::Text: return kTextFragment;
-        case ShaderKind::Sky: return kSkyFragment;
-        case ShaderKind::Particles: return kParticlesFragment;
-        case ShaderKind::Liquid: return kLiquidFragment;
-        case ShaderKind::Count: break;
+        case ShaderKind::Lit:
+            return kLitFragment;
+        case ShaderKind::Unlit:
+            return kUnlitFragment;
+        case ShaderKind::VertexColor:
+            return kVertexColorFragment;
+        case ShaderKind::Text:
+            return kTextFragment;
+        case ShaderKind::Sky:
+            return kSkyFragment;
+        case ShaderKind::Particles:
+            return kParticlesFragment;
+        case ShaderKind::Liquid:
+            return kLiquidFragment;
+        case ShaderKind::Count:
+            break;
     }
     return kUnlitFragment;
 }

@@ -18,8 +18,8 @@ void ShapeDisc::Build(Mesh& m) const {
     sweep = std::clamp(sweep, -kTwoPi, kTwoPi);
     if (std::abs(sweep) < 1e-6f || radius <= 0) return;
     const bool full = std::abs(std::abs(sweep) - kTwoPi) < 1e-5f;
-    const int n = std::max(
-        2, static_cast<int>(std::ceil(static_cast<float>(std::max(8, segmentsPerTurn)) * std::abs(sweep) / kTwoPi)));
+    const int n = std::max(2, static_cast<int>(std::ceil(static_cast<float>(std::max(8, segmentsPerTurn)) *
+                                                         std::abs(sweep) / kTwoPi)));
     const Color inner = useInnerColor ? innerColor : color;
     auto dirAt = [&](float a) { return Vec3(std::cos(a), std::sin(a), 0); };
 
@@ -34,7 +34,8 @@ void ShapeDisc::Build(Mesh& m) const {
             m.uvs.push_back(Vec2(0.5f) + Vec2(d) * 0.5f);
         }
         for (int i = 0; i < n; ++i)
-            m.indices.insert(m.indices.end(), {0, 1 + static_cast<uint32_t>(i), 2 + static_cast<uint32_t>(i)});
+            m.indices.insert(m.indices.end(),
+                             {0, 1 + static_cast<uint32_t>(i), 2 + static_cast<uint32_t>(i)});
         return;
     }
 
@@ -74,7 +75,8 @@ void ShapeDisc::Build(Mesh& m) const {
             m.uvs.push_back(Vec2(0.5f));
         }
         for (int i = 0; i < kCapSegments; ++i)
-            m.indices.insert(m.indices.end(), {c, c + 1 + static_cast<uint32_t>(i), c + 2 + static_cast<uint32_t>(i)});
+            m.indices.insert(m.indices.end(),
+                             {c, c + 1 + static_cast<uint32_t>(i), c + 2 + static_cast<uint32_t>(i)});
     };
     cap(angleRadStart, -1.0f);
     cap(angleRadStart + sweep, 1.0f);

@@ -36,8 +36,8 @@ class ShapeDisc : public ShapeRenderer {
         bool operator==(const Values&) const = default;
     };
     Values Current() const {
-        return {type, radius, thickness, angleRadStart, angleRadEnd, color, innerColor, useInnerColor, roundCaps,
-                segmentsPerTurn};
+        return {type,  radius,     thickness,     angleRadStart, angleRadEnd,
+                color, innerColor, useInnerColor, roundCaps,     segmentsPerTurn};
     }
     mutable Values _built{};
 };

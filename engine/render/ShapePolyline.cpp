@@ -15,7 +15,8 @@ bool ShapePolyline::Changed() const {
 void ShapePolyline::Build(Mesh& m) const {
     std::vector<RibbonPoint> rp;
     rp.reserve(points.size());
-    for (const Point& p : points) rp.push_back(RibbonPoint{Vec3(p.position.x, p.position.y, 0), p.thickness, p.color});
+    for (const Point& p : points)
+        rp.push_back(RibbonPoint{Vec3(p.position.x, p.position.y, 0), p.thickness, p.color});
     Ribbon::Build(rp, nullptr, Vec3(0, 0, -1), closed, m);
 }
 

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-ShapeRenderer::ShapeRenderer() { _mesh.name = "Shape"; }
+ShapeRenderer::ShapeRenderer() {
+    _mesh.name = "Shape";
+}
 
 const std::shared_ptr<Material>& ShapeRenderer::DefaultMaterial() const {
     static const std::shared_ptr<Material> m = [] {

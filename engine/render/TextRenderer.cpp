@@ -12,8 +12,12 @@
 namespace engine {
 namespace {
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0x3000 || c == 0x2009; }
-bool IsBreak(char32_t c) { return c == U'\n'; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0x3000 || c == 0x2009;
+}
+bool IsBreak(char32_t c) {
+    return c == U'\n';
+}
 
 // Metrics used when no font could be loaded: the layout still counts and wraps plausibly.
 constexpr float kFallbackAdvance = 0.55f, kFallbackAscent = 0.76f, kFallbackDescent = -0.24f;
@@ -25,7 +29,9 @@ TextRenderer::TextRenderer() {
     _mesh.dynamic = true;
 }
 
-TextRenderer::TextRenderer(std::string initialText) : TextRenderer() { text = std::move(initialText); }
+TextRenderer::TextRenderer(std::string initialText) : TextRenderer() {
+    text = std::move(initialText);
+}
 
 const std::shared_ptr<Material>& TextRenderer::DefaultMaterial() const {
     if (Font* f = UsedFont()) return f->GetMaterial();
@@ -39,11 +45,13 @@ Font* TextRenderer::UsedFont() const {
 }
 
 TextRenderer::LayoutKey TextRenderer::CurrentKey() const {
-    return LayoutKey{text, UsedFont(), fontSize, wrapWidth, lineSpacing, characterSpacing, alignment, verticalAlignment,
-                     richText};
+    return LayoutKey{text,      UsedFont(),        fontSize, wrapWidth, lineSpacing, characterSpacing,
+                     alignment, verticalAlignment, richText};
 }
 
-const TextLayout& TextRenderer::Layout() { return EnsureLayout(); }
+const TextLayout& TextRenderer::Layout() {
+    return EnsureLayout();
+}
 
 const TextLayout& TextRenderer::EnsureLayout() const {
     LayoutKey key = CurrentKey();
@@ -131,7 +139,8 @@ void TextRenderer::Compute() const {
         if (wrap > 0 && c.word >= 0 && (i == 0 || L.characters[i - 1].word != c.word)) {
             // The whole word's width from here.
             float w = 0;
-            for (std::size_t j = i; j < chars.size() && L.characters[j].word == c.word; ++j) w += L.characters[j].advance;
+            for (std::size_t j = i; j < chars.size() && L.characters[j].word == c.word; ++j)
+                w += L.characters[j].advance;
             if (lineHasInk && x + w > wrap) {
                 ++line;
                 x = 0;
@@ -164,7 +173,8 @@ void TextRenderer::Compute() const {
         TextLayout::Line& ln = L.lines[static_cast<std::size_t>(lineOf[i])];
         if (ln.firstCharacter < 0) ln.firstCharacter = static_cast<int>(i);
         ln.lastCharacter = static_cast<int>(i);
-        if (!IsSpace(L.characters[i].codepoint)) ln.width = std::max(ln.width, xOf[i] + L.characters[i].advance);
+        if (!IsSpace(L.characters[i].codepoint))
+            ln.width = std::max(ln.width, xOf[i] + L.characters[i].advance);
     }
     for (auto& ln : L.lines)
         if (ln.firstCharacter < 0) {
@@ -173,12 +183,19 @@ void TextRenderer::Compute() const {
         }
 
     // Placement around the origin.
-    const float blockHeight = (ascent - descent) * size + static_cast<float>(L.lineCount - 1) * lineHeight * size;
+    const float blockHeight =
+        (ascent - descent) * size + static_cast<float>(L.lineCount - 1) * lineHeight * size;
     float top = 0;
     switch (verticalAlignment) {
-        case TextVerticalAlignment::Top: top = 0; break;
-        case TextVerticalAlignment::Middle: top = blockHeight * 0.5f; break;
-        case TextVerticalAlignment::Bottom: top = blockHeight; break;
+        case TextVerticalAlignment::Top:
+            top = 0;
+            break;
+        case TextVerticalAlignment::Middle:
+            top = blockHeight * 0.5f;
+            break;
+        case TextVerticalAlignment::Bottom:
+            top = blockHeight;
+            break;
     }
     L.top = top;
     L.bottom = top - blockHeight;
@@ -215,7 +232,8 @@ Bounds TextRenderer::WorldBounds() const {
     if (billboard) {
         // Any turn: a box around the sphere that holds the block.
         const Vec3 s = t.LossyScale();
-        const float r = glm::length(glm::max(glm::abs(local.center - local.extents), glm::abs(local.center + local.extents))) *
+        const float r = glm::length(glm::max(glm::abs(local.center - local.extents),
+                                             glm::abs(local.center + local.extents))) *
                         std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
         return Bounds{t.Position(), Vec3(r)};
     }
@@ -239,14 +257,17 @@ void TextRenderer::BuildMesh() {
         const float inv = 1.0f / static_cast<float>(Font::kAtlasSize);
         for (const TextLayout::Character& c : L.characters) {
             if (!c.isVisible || c.atlasW == 0) continue;
-            if (c.index >= maxVisibleCharacters || c.word >= maxVisibleWords || c.line >= maxVisibleLines) continue;
+            if (c.index >= maxVisibleCharacters || c.word >= maxVisibleWords || c.line >= maxVisibleLines)
+                continue;
             Color col = c.hasColor ? Color(c.color.r, c.color.g, c.color.b, c.color.a * color.a) : color;
             col.a *= c.alpha;
             const uint32_t b = static_cast<uint32_t>(_mesh.positions.size());
             _mesh.positions.insert(_mesh.positions.end(),
                                    {{c.x0, c.y0, 0}, {c.x1, c.y0, 0}, {c.x1, c.y1, 0}, {c.x0, c.y1, 0}});
-            const float u0 = static_cast<float>(c.atlasX) * inv, u1 = static_cast<float>(c.atlasX + c.atlasW) * inv;
-            const float v0 = static_cast<float>(c.atlasY) * inv, v1 = static_cast<float>(c.atlasY + c.atlasH) * inv;
+            const float u0 = static_cast<float>(c.atlasX) * inv,
+                        u1 = static_cast<float>(c.atlasX + c.atlasW) * inv;
+            const float v0 = static_cast<float>(c.atlasY) * inv,
+                        v1 = static_cast<float>(c.atlasY + c.atlasH) * inv;
             _mesh.uvs.insert(_mesh.uvs.end(), {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
             _mesh.colors.insert(_mesh.colors.end(), {col, col, col, col});
             _mesh.indices.insert(_mesh.indices.end(), {b, b + 2, b + 1, b, b + 3, b + 2});

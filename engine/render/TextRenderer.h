@@ -33,8 +33,8 @@ class TextRenderer : public Renderer {
     // Lines break at spaces to stay within this width (world units); 0: only at line breaks.
     float wrapWidth = 0;
     bool richText = true;
-    float lineSpacing = 1.0f;        // x the font's line height
-    float characterSpacing = 0.0f;   // extra em between characters
+    float lineSpacing = 1.0f;       // x the font's line height
+    float characterSpacing = 0.0f;  // extra em between characters
     // Only the first so many characters / words / lines are drawn (text reveals).
     int maxVisibleCharacters = INT_MAX;
     int maxVisibleWords = INT_MAX;

@@ -20,7 +20,9 @@ uint64_t NextTextureId() {
     return next++;
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 int CheckedSize(int v, const char* what) {
     if (v < 1) {
@@ -41,7 +43,9 @@ Texture::Texture(int width, int height)
     _pixels.assign(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4, 0);
 }
 
-Texture::~Texture() { GpuReleaseQueue::ReleaseTexture(_id); }
+Texture::~Texture() {
+    GpuReleaseQueue::ReleaseTexture(_id);
+}
 
 Texture::Texture(const Texture& o)
     : name(o.name),
@@ -69,7 +73,9 @@ Texture& Texture::operator=(const Texture& o) {
 const uint8_t* Texture::PixelBytes(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
-    return &_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4];
+    return &_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
+                     static_cast<std::size_t>(x)) *
+                    4];
 }
 
 Color Texture::GetPixel(int x, int y) const {
@@ -79,14 +85,18 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixelBytes(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4];
+    uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
+                           static_cast<std::size_t>(x)) *
+                          4];
     p[0] = r;
     p[1] = g;
     p[2] = b;
     p[3] = a;
 }
 
-void Texture::SetPixel(int x, int y, const Color& c) { SetPixelBytes(x, y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)); }
+void Texture::SetPixel(int x, int y, const Color& c) {
+    SetPixelBytes(x, y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+}
 
 void Texture::Fill(const Color& c) {
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
@@ -98,9 +108,11 @@ Color Texture::Sample(float u, float v) const {
     const float fy = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(_height) - 0.5f;
     const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
     const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-    const Color a = GetPixel(x0, y0), b = GetPixel(x0 + 1, y0), c = GetPixel(x0, y0 + 1), d = GetPixel(x0 + 1, y0 + 1);
+    const Color a = GetPixel(x0, y0), b = GetPixel(x0 + 1, y0), c = GetPixel(x0, y0 + 1),
+                d = GetPixel(x0 + 1, y0 + 1);
     auto mix = [](const Color& p, const Color& q, float t) {
-        return Color(p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t);
+        return Color(p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t,
+                     p.a + (q.a - p.a) * t);
     };
     return mix(mix(a, b, tx), mix(c, d, tx), ty);
 }
@@ -112,8 +124,9 @@ std::shared_ptr<Texture> Texture::Resized(int width, int height) const {
     out->wrap = wrap;
     out->mipmaps = mipmaps;
     // Alpha-weighted filtering: transparent pixels do not bleed their colour into the edges.
-    stbir_resize_uint8_generic(_pixels.data(), _width, _height, 0, out->_pixels.data(), out->_width, out->_height, 0,
-                               4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr);
+    stbir_resize_uint8_generic(_pixels.data(), _width, _height, 0, out->_pixels.data(), out->_width,
+                               out->_height, 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
+                               STBIR_COLORSPACE_LINEAR, nullptr);
     return out;
 }
 
@@ -129,7 +142,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
-        Log::Error(Log::Cat("Texture: cannot read '", path, "': ", stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+        Log::Error(Log::Cat("Texture: cannot read '", path,
+                            "': ", stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
         return nullptr;
     }
     if (w > kMaxSize || h > kMaxSize) {
@@ -142,7 +156,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     // Files store the top row first; textures keep the bottom row first.
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(&t->_pixels[static_cast<std::size_t>(h - 1 - y) * row], data + static_cast<std::size_t>(y) * row, row);
+        std::memcpy(&t->_pixels[static_cast<std::size_t>(h - 1 - y) * row],
+                    data + static_cast<std::size_t>(y) * row, row);
     stbi_image_free(data);
     return t;
 }

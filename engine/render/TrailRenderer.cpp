@@ -49,7 +49,9 @@ Vec3 TrailRenderer::ToWorld(const Vec3& p) const {
     return s ? s->TransformPoint(p) : p;
 }
 
-void TrailRenderer::Clear() { _points.clear(); }
+void TrailRenderer::Clear() {
+    _points.clear();
+}
 
 void TrailRenderer::OnEnable() {
     Renderer::OnEnable();
@@ -71,7 +73,8 @@ void TrailRenderer::EffectsUpdate(float dt, float) {
     const float life = std::max(0.0f, time);
     // Old points go, but the newest is the head and stays while emitting.
     std::size_t drop = 0;
-    while (drop < _points.size() && _points[drop].age > life && (drop + 1 < _points.size() || !emitting)) ++drop;
+    while (drop < _points.size() && _points[drop].age > life && (drop + 1 < _points.size() || !emitting))
+        ++drop;
     _points.erase(_points.begin(), _points.begin() + static_cast<std::ptrdiff_t>(drop));
     if (!emitting) return;
     const Vec3 here = ToSpace(GetTransform().Position());
@@ -107,7 +110,8 @@ void TrailRenderer::CollectDraws(const CameraView& view, DrawList& out) {
     // Newest first: the ribbon starts at the object.
     for (auto it = _points.rbegin(); it != _points.rend(); ++it) {
         const float t = std::clamp(it->age / life, 0.0f, 1.0f);
-        rp.push_back(RibbonPoint{ToWorld(it->position), math::LerpUnclamped(startWidth, endWidth, t) * widthMultiplier,
+        rp.push_back(RibbonPoint{ToWorld(it->position),
+                                 math::LerpUnclamped(startWidth, endWidth, t) * widthMultiplier,
                                  Lerp(startColor, endColor, t)});
     }
     Ribbon::Build(rp, &view, Vec3(0, 0, -1), false, _mesh);

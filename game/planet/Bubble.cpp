@@ -12,13 +12,15 @@
 
 namespace game {
 
-Bubble::Bubble(SphereLayer& layer, int index, const engine::Vec3& localPosition, const BubblePrototype* prototype,
-               int physicsLayer)
-    : _layer(&layer),
-      _prototype(prototype),
-      _localPosition(localPosition),
-      _index(index),
-      _physicsLayer(physicsLayer) {}
+Bubble::Bubble(SphereLayer& layer, int index, const engine::Vec3& localPosition, int physicsLayer)
+    : _localPosition(localPosition), _index(index), _layer(&layer), _physicsLayer(static_cast<int8_t>(physicsLayer)) {}
+
+BubbleFallState& Bubble::Fall() {
+    if (!_fall) _fall = std::make_unique<BubbleFallState>();
+    return *_fall;
+}
+
+const BubblePrototype* Bubble::Prototype() const { return _layer->Prototype(); }
 
 void Bubble::AddPropeller(engine::Object* decoration) {
     _isPropeller = true;
@@ -26,14 +28,19 @@ void Bubble::AddPropeller(engine::Object* decoration) {
 }
 
 engine::Vec3 Bubble::Position() const {
-    if (engine::Object* o = _object.Get()) return o->GetTransform().Position();
+    if (_object.Id().index != 0)
+        if (engine::Object* o = _object.Get()) return o->GetTransform().Position();
+    // While the planet is being built the layer knows where every collider is.
+    if (const engine::Vec3* centre = _layer->ColliderCentre(*this)) return *centre;
     if (engine::Transform* parent = _layer->BubblesRoot()) return parent->TransformPoint(_localPosition);
     return _localPosition;
 }
 
 engine::Mat4 Bubble::LocalToWorldMatrix() const {
-    if (engine::Object* o = _object.Get()) return o->GetTransform().LocalToWorldMatrix();
-    const engine::Vec3 scale = _prototype ? _prototype->scale : engine::Vec3(1.0f);
+    if (_object.Id().index != 0)
+        if (engine::Object* o = _object.Get()) return o->GetTransform().LocalToWorldMatrix();
+    const BubblePrototype* prototype = Prototype();
+    const engine::Vec3 scale = prototype ? prototype->scale : engine::Vec3(1.0f);
     const engine::Mat4 local = engine::math::TRS(_localPosition, engine::math::Identity(), scale);
     if (engine::Transform* parent = _layer->BubblesRoot()) return parent->LocalToWorldMatrix() * local;
     return local;
@@ -45,7 +52,7 @@ void Bubble::SetActive(bool active) {
 }
 
 void Bubble::SetPhysicsLayer(int layer) {
-    _physicsLayer = layer;
+    _physicsLayer = static_cast<int8_t>(layer);
     if (engine::Object* o = _object.Get()) o->SetLayer(layer);
 }
 
@@ -60,26 +67,30 @@ void Bubble::RemoveCollider() {
     }
 }
 
-int Bubble::VertexCount() const { return _prototype ? _prototype->VertexCount() : 0; }
+int Bubble::VertexCount() const {
+    const BubblePrototype* prototype = Prototype();
+    return prototype ? prototype->VertexCount() : 0;
+}
 
-engine::Object* Bubble::SceneObject() const { return _object.Get(); }
+engine::Object* Bubble::SceneObject() const { return _object.Id().index != 0 ? _object.Get() : nullptr; }
 
 engine::Object* Bubble::Realize() {
     if (engine::Object* existing = _object.Get()) return existing;
-    if (!_prototype || !_prototype->bubbleTemplate) {
+    const BubblePrototype* prototype = Prototype();
+    if (!prototype || !prototype->bubbleTemplate) {
         engine::Log::Warning("Bubble has no template to build its scene object from");
         return nullptr;
     }
     engine::Transform* parent = _layer->BubblesRoot();
     engine::World& world = _layer->GetWorld();
     const engine::Vec3 position = Position();
-    engine::Object* o = world.Instantiate(_prototype->bubbleTemplate, position, engine::math::Identity(), parent);
+    engine::Object* o = world.Instantiate(prototype->bubbleTemplate, position, engine::math::Identity(), parent);
     if (!o) return nullptr;
     o->SetLayer(_physicsLayer);
     if (auto* renderer = o->GetComponentInChildren<engine::MeshRenderer>(true)) renderer->OwnMaterial()->SetColor(color);
     _object = o;
     if (!_hasCollider) RemoveCollider();
-    if (auto* body = o->GetComponent<engine::RigidBody>()) rb = body;
+    if (auto* body = o->GetComponent<engine::RigidBody>()) Fall().rb = body;
     o->SetActive(_active);
     return o;
 }

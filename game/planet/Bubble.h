@@ -9,21 +9,20 @@
 // when it is released from its zone. From then on its object carries its place, layer and activity.
 //
 // Bubbles live in their layer's bubble list and die with the layer; zones point at them.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "game/planet/BubbleFallState.h"
 
 namespace engine {
-class Material;
 class Object;
-class RigidBody;
 }  // namespace engine
 
 namespace game {
 
-class ActiveBubbleManager;
 class BubblePrototype;
 class BubbleRock;
 class ColorZone;
@@ -31,41 +30,26 @@ class SphereLayer;
 
 class Bubble {
   public:
-    Bubble(SphereLayer& layer, int index, const engine::Vec3& localPosition, const BubblePrototype* prototype,
-           int physicsLayer);
+    Bubble(SphereLayer& layer, int index, const engine::Vec3& localPosition, int physicsLayer);
     Bubble(Bubble&&) = default;
     Bubble(const Bubble&) = delete;
     Bubble& operator=(const Bubble&) = delete;
     Bubble& operator=(Bubble&&) = delete;
 
-    // ---- fields, in declaration order ----
-    bool isBonus = false;              // a bonus level's bubble: it turns into a coin when released
-    engine::Color color;               // also the colour its material is drawn with
-    bool isAssignedToZone = false;     // taken into a zone; the zone search's "visited" mark
-    ColorZone* colorZone = nullptr;    // the zone that owns it
-    engine::Ref<engine::RigidBody> rb;  // the body of its scene object once it has one
-    // Fall state, used once the bubble is released.
-    bool _dropped = false;
-    float _dropTime = 0.0f;
-    float _layerRadius = 0.0f;
-    engine::Vec3 _targetPos{0.0f};
-    ActiveBubbleManager* _bubbleManager = nullptr;
+    // ---- what a bubble is while it waits in its zone ----
+    bool isBonus = false;           // a bonus level's bubble: it turns into a coin when released
+    engine::Color color;            // also the colour its material is drawn with
+    bool isAssignedToZone = false;  // taken into a zone; the zone search's "visited" mark
+    ColorZone* colorZone = nullptr;  // the zone that owns it
     engine::Ref<engine::Object> bubbleDecoration;  // the propeller decoration shown on it, if any
     engine::Ref<BubbleRock> bubbleRock;             // the rock that covers it, if any
-    float _correctiveStrength = 12.0f;
-    float _maxHorizontalDistance = 5.0f;
     bool IsPropeller() const { return _isPropeller; }
-    bool hasSpecialMaterial = false;
-    std::shared_ptr<engine::Material> startMaterial;
-    engine::Vec3 _sphereCenter{0.0f};
-    float _sphereRadius = 0.0f;
-    bool _dropActivated = false;
-    engine::Vec3 lastPosition{0.0f};
-    float lastUpdateTime = 0.0f;
-    bool isCollected = false;
-
     // Marks the bubble as a propeller bubble showing the decoration.
     void AddPropeller(engine::Object* decoration);
+
+    // ---- its body and fall, once it is released (made on first use) ----
+    BubbleFallState& Fall();
+    const BubbleFallState* FallState() const { return _fall.get(); }
 
     // ---- place ----
     SphereLayer& Layer() const { return *_layer; }
@@ -88,7 +72,8 @@ class Bubble {
     void RemoveCollider();
     // Vertices of the mesh its template draws (0 without a mesh).
     int VertexCount() const;
-    const BubblePrototype* Prototype() const { return _prototype; }
+    // What its layer's bubble template builds.
+    const BubblePrototype* Prototype() const;
 
     // The bubble's scene object, none while it waits as data.
     engine::Object* SceneObject() const;
@@ -100,13 +85,16 @@ class Bubble {
 
   private:
     friend class ColorZone;
+    friend class SphereLayer;
 
-    SphereLayer* _layer;
-    const BubblePrototype* _prototype;
+    // Laid out for the build's passes over thousands of bubbles: what they touch sits together.
     engine::Vec3 _localPosition;
-    engine::Ref<engine::Object> _object;
     int _index;
-    int _physicsLayer;
+    SphereLayer* _layer;
+    engine::Ref<engine::Object> _object;
+    std::unique_ptr<BubbleFallState> _fall;
+    int16_t _colorKey = -1;  // while the layer builds: which of its palette's distinct colours it has
+    int8_t _physicsLayer;
     bool _active = true;
     bool _hasCollider = true;
     bool _isPropeller = false;

@@ -19,7 +19,7 @@ namespace game {
 class BubblePrototype {
   public:
     // A bubble template without a sphere collider is measured with this radius.
-    static constexpr float kDefaultColliderRadius = 0.25f;
+    static constexpr float kDefaultColliderRadius = 0.45f;
 
     engine::Template bubbleTemplate;
     std::shared_ptr<const engine::Mesh> mesh;    // none: the template draws nothing

@@ -190,7 +190,9 @@ void ColorZone::FindInnerLayerNeighborZones(SphereLayer& innerLayer, float thres
     std::vector<Bubble*> found;
     for (const Bubble* b : _bubbles) {
         const Vec3 projected = centre + (b->Position() - centre) * scale;
-        innerLayer.OverlapBubbles(projected, reach, found);
+        // Projected along its own direction from the centre: the point keeps the bubble's longitude.
+        const double longitude = SphereLayer::BubbleLongitude(*b);
+        innerLayer.OverlapBubbles(projected, reach, found, &longitude);
         for (const Bubble* other : found) {
             ColorZone* zone = other->colorZone;
             if (zone && zone != this && zone->sphereLayer == &innerLayer) InnerLayerNeighborZones.Add(zone);

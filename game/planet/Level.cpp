@@ -344,6 +344,7 @@ void Level::AddShield() {
     const engine::Template& shieldTemplate = LevelConfig->shieldTemplate;
     engine::Object* shield = GetWorld().Instantiate(shieldTemplate, GetTransform().Position(), engine::math::Identity());
     if (!shield) return;
+    _shield = shield;
     const float extra = shieldExtraSize ? shieldExtraSize(*shield) : 0.0f;
     shield->GetTransform().SetLocalScale(Vec3((_radius + extra) / 3.5714285f));
     HasShield = true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Timers.h"
 #include "engine/math/Color.h"
@@ -21,9 +22,6 @@
 #include "engine/tween/Sequence.h"
 #include "game/config/LevelConfig.h"
 
-namespace engine {
-class Object;
-}
 
 namespace game {
 
@@ -87,6 +85,8 @@ class Level : public engine::Component {
     void InitRotation();
     void PrepareEffects();
 
+    // The shield AddShield placed around the planet, if any (it stands on its own in the scene).
+    engine::Object* Shield() const { return _shield.Get(); }
     // How long the last Build() took, whole (layers, zones, neighbours, merges, rocks, effect pool).
     double LastBuildSeconds() const { return _buildSeconds; }
     // The running intro, if any.
@@ -107,6 +107,7 @@ class Level : public engine::Component {
     void CoverRockZones();
 
     engine::Ref<game::Core> _core;
+    engine::Ref<engine::Object> _shield;
     engine::TimerHandle _occlusionTimer;
     engine::Sequence _intro;
     double _buildSeconds = 0.0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -54,6 +55,27 @@ Shape Transformed(const engine::Mesh& mesh, const glm::mat3& linear) {
     return s;
 }
 
+// Appends the run and then shifts the new part in place: a plain copy followed by a loop the compiler
+// vectorises, which writes the arrays once and far faster than element-by-element appends.
+void AppendShifted(std::vector<Vec3>& target, const Vec3* first, std::size_t count, const Vec3& offset) {
+    const std::size_t at = target.size();
+    target.insert(target.end(), first, first + count);
+    float* f = &target[at].x;
+    const float ox = offset.x, oy = offset.y, oz = offset.z;
+    for (std::size_t i = 0; i < count; ++i) {
+        f[3 * i] += ox;
+        f[3 * i + 1] += oy;
+        f[3 * i + 2] += oz;
+    }
+}
+
+void AppendShifted(std::vector<uint32_t>& target, const uint32_t* first, std::size_t count, uint32_t base) {
+    const std::size_t at = target.size();
+    target.insert(target.end(), first, first + count);
+    uint32_t* p = target.data() + at;
+    for (std::size_t i = 0; i < count; ++i) p[i] += base;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> bubbles) {
@@ -65,17 +87,14 @@ std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> b
             indexCount += m->indices.size();
         }
     }
-    out->positions.resize(vertexCount);
-    out->normals.resize(vertexCount);
-    out->indices.resize(indexCount);
+    out->positions.reserve(vertexCount);
+    out->normals.reserve(vertexCount);
+    out->indices.reserve(indexCount);
     if (vertexCount == 0) {
         out->RecalculateBounds();
         return out;
     }
 
-    Vec3* positions = out->positions.data();
-    Vec3* normals = out->normals.data();
-    uint32_t* indices = out->indices.data();
     uint32_t base = 0;
     Vec3 lo(0.0f), hi(0.0f);
     bool anyBounds = false;
@@ -100,7 +119,6 @@ std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> b
         const engine::Mesh* mesh = MeshOf(*b);
         if (!mesh) continue;
         const std::size_t nv = mesh->positions.size();
-        const std::size_t ni = mesh->indices.size();
 
         if (!b->SceneObject()) {
             if (b->Prototype() != shapeOf || &b->Layer() != shapeLayer) {
@@ -108,13 +126,14 @@ std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> b
                 shapeLayer = &b->Layer();
                 const engine::Transform* root = shapeLayer->BubblesRoot();
                 rootMatrix = root ? root->LocalToWorldMatrix() : Mat4(1.0f);
-                const glm::mat3 linear = glm::mat3(rootMatrix) * glm::mat3(glm::vec3(shapeOf->scale.x, 0, 0), glm::vec3(0, shapeOf->scale.y, 0), glm::vec3(0, 0, shapeOf->scale.z));
-                shape = Transformed(*mesh, linear);
+                const glm::mat3 scale(glm::vec3(shapeOf->scale.x, 0, 0), glm::vec3(0, shapeOf->scale.y, 0),
+                                      glm::vec3(0, 0, shapeOf->scale.z));
+                shape = Transformed(*mesh, glm::mat3(rootMatrix) * scale);
             }
             const Vec3 offset = Vec3(rootMatrix * engine::Vec4(b->LocalPosition(), 1.0f));
             const Vec3* src = shape.positions.data();
-            for (std::size_t v = 0; v < nv; ++v) positions[v] = src[v] + offset;
-            std::memcpy(normals, shape.normals.data(), nv * sizeof(Vec3));
+            AppendShifted(out->positions, src, nv, offset);
+            out->normals.insert(out->normals.end(), shape.normals.begin(), shape.normals.end());
             grow(shape.lo + offset, shape.hi + offset);
         } else {
             // A bubble with a scene object of its own: its full matrix.
@@ -123,18 +142,15 @@ std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> b
             const bool hasNormals = mesh->HasNormals();
             for (std::size_t v = 0; v < nv; ++v) {
                 const Vec3 p = Vec3(m * engine::Vec4(mesh->positions[v], 1.0f));
-                positions[v] = p;
+                out->positions.push_back(p);
                 grow(p, p);
                 Vec3 n = hasNormals ? normalMatrix * mesh->normals[v] : Vec3(0, 1, 0);
                 const float len2 = glm::dot(n, n);
-                normals[v] = len2 > 0.0f ? n / std::sqrt(len2) : Vec3(0, 1, 0);
+                out->normals.push_back(len2 > 0.0f ? n / std::sqrt(len2) : Vec3(0, 1, 0));
             }
         }
         const uint32_t* srcIndex = mesh->indices.data();
-        for (std::size_t k = 0; k < ni; ++k) indices[k] = srcIndex[k] + base;
-        positions += nv;
-        normals += nv;
-        indices += ni;
+        AppendShifted(out->indices, srcIndex, mesh->indices.size(), base);
         base += static_cast<uint32_t>(nv);
     }
     out->SetBounds(engine::Bounds::FromMinMax(lo, hi));

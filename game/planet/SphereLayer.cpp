@@ -63,12 +63,20 @@ bool SphereLayer::OwnsBubble(const Bubble* bubble) const {
 
 void SphereLayer::MarkCompleted() { _completed = true; }
 
-void SphereLayer::OverlapBubbles(const Vec3& centre, float queryRadius, std::vector<Bubble*>& out) const {
+void SphereLayer::OverlapBubbles(const Vec3& centre, float queryRadius, std::vector<Bubble*>& out,
+                                 const double* longitude) const {
     out.clear();
-    std::vector<int> found;
-    _hash.Query(centre, queryRadius, found);
-    out.reserve(found.size());
-    for (int i : found) out.push_back(const_cast<Bubble*>(&_bubbles[static_cast<std::size_t>(i)]));
+    _spiral.Query(centre, queryRadius, _queryScratch, longitude);
+    for (int i : _queryScratch) out.push_back(const_cast<Bubble*>(&_bubbles[static_cast<std::size_t>(i)]));
+}
+
+double SphereLayer::BubbleLongitude(const Bubble& bubble) {
+    return static_cast<double>(bubble.Index()) * static_cast<double>(kGoldenAngle);
+}
+
+const Vec3* SphereLayer::ColliderCentre(const Bubble& bubble) const {
+    if (_spiral.IsEmpty() || !OwnsBubble(&bubble)) return nullptr;
+    return &_spiral.Centre(bubble.Index());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -85,7 +93,7 @@ void SphereLayer::Generate(SphereLayer* innerLayer) {
     for (ColorZone* zone : colorZones) zone->sphereLayer = nullptr;
     colorZones.clear();
     _bubbles.clear();
-    _hash.Clear();
+    _spiral.Clear();
     _bubblesRoot.Reset();
     _completed = false;
     _colorZonesFromStart = 0;
@@ -113,33 +121,66 @@ void SphereLayer::Generate(SphereLayer* innerLayer) {
 void SphereLayer::GenerateColorSeeds() {
     seeds.clear();
     seedColors.clear();
+    _seedKeys.clear();
     for (ColorZone* zone : colorZones) zone->sphereLayer = nullptr;
     colorZones.clear();
+    // Equal palette colours share one key, so the zone search can compare keys instead of colours.
+    _paletteKeys.assign(colors.size(), 0);
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        std::size_t first = i;
+        for (std::size_t j = 0; j < i; ++j)
+            if (colors[j] == colors[i]) {
+                first = j;
+                break;
+            }
+        _paletteKeys[i] = static_cast<int>(first);
+    }
     const int count = static_cast<int>(colors.size());
     for (int i = 0; i < numberOfSeeds; ++i) {
         seeds.push_back(engine::Random::PointOnUnitSphere() * radius);
-        seedColors.push_back(colors[static_cast<std::size_t>(engine::Random::Int(0, count))]);
+        const auto pick = static_cast<std::size_t>(engine::Random::Int(0, count));
+        seedColors.push_back(colors[pick]);
+        _seedKeys.push_back(_paletteKeys[pick]);
+    }
+    _seedX.clear();
+    _seedY.clear();
+    _seedZ.clear();
+    for (const Vec3& s : seeds) {
+        _seedX.push_back(s.x);
+        _seedY.push_back(s.y);
+        _seedZ.push_back(s.z);
     }
 }
 
-Color SphereLayer::GetColorFromClosestSeed(const Vec3& position) const {
-    if (seeds.empty()) return colors.front();
+int SphereLayer::ColorKey(std::size_t paletteIndex) const {
+    return paletteIndex < _paletteKeys.size() ? _paletteKeys[paletteIndex] : -1;
+}
+
+std::size_t SphereLayer::ClosestSeed(const Vec3& position) const {
     // Squared distances order the seeds as the distances do; the first of equally near seeds wins.
+    const std::size_t count = _seedX.size();
     std::size_t best = 0;
-    Vec3 d = position - seeds[0];
-    float bestDistance = glm::dot(d, d);
-    for (std::size_t i = 1; i < seeds.size(); ++i) {
-        d = position - seeds[i];
-        const float distance = glm::dot(d, d);
-        if (distance < bestDistance) {
+    float bestDistance = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float dx = position.x - _seedX[i], dy = position.y - _seedY[i], dz = position.z - _seedZ[i];
+        const float distance = dx * dx + dy * dy + dz * dz;
+        if (i == 0 || distance < bestDistance) {
             bestDistance = distance;
             best = i;
         }
     }
-    return seedColors[best];
+    return best;
 }
 
-void SphereLayer::SetBubbleColor(Bubble& bubble, const Color& c) { bubble.color = c; }
+Color SphereLayer::GetColorFromClosestSeed(const Vec3& position) const {
+    if (seeds.empty()) return colors.front();
+    return seedColors[ClosestSeed(position)];
+}
+
+void SphereLayer::SetBubbleColor(Bubble& bubble, const Color& c, int key) {
+    bubble.color = c;
+    bubble._colorKey = static_cast<int16_t>(key);
+}
 
 void SphereLayer::DistributeBubbles(SphereLayer* /*innerLayer*/) {
     engine::World& world = GetWorld();
@@ -171,8 +212,9 @@ void SphereLayer::DistributeBubbles(SphereLayer* /*innerLayer*/) {
     const bool bonus = level && level->LevelConfig && level->LevelConfig->levelType == LevelConfig::LevelType::Bonus;
 
     _bubbles.reserve(static_cast<std::size_t>(n));
-    std::vector<Vec3> centres;
+    std::vector<Vec3> centres, locals;
     centres.reserve(static_cast<std::size_t>(n));
+    locals.reserve(static_cast<std::size_t>(n));
     const float steps = n > 1 ? static_cast<float>(n - 1) : 1.0f;
     for (int i = 0; i < n; ++i) {
         const float y = 1.0f - static_cast<float>(i) / steps * 2.0f;
@@ -182,45 +224,53 @@ void SphereLayer::DistributeBubbles(SphereLayer* /*innerLayer*/) {
 
         // Placed at p under "Bubbles": the engine keeps the local position and derives the world one.
         const Vec3 local = p - rootPosition;
-        Bubble& b = _bubbles.emplace_back(*this, i, local, _prototype.get(), physicsLayer);
+        Bubble& b = _bubbles.emplace_back(*this, i, local, physicsLayer);
         b.isBonus = bonus;
         // The seeds lie around the origin without the layer's height; the lookup point keeps it.
-        SetBubbleColor(b, GetColorFromClosestSeed(p));
+        if (seeds.empty()) {
+            SetBubbleColor(b, colors.front(), ColorKey(0));
+        } else {
+            const std::size_t seed = ClosestSeed(p);
+            SetBubbleColor(b, seedColors[seed], _seedKeys[seed]);
+        }
         centres.push_back(Vec3(rootMatrix * engine::Vec4(local, 1.0f)));
+        locals.push_back(local);
     }
-    _hash.Build(centres, _prototype->colliderRadius);
+    _spiral.Build(std::move(locals), std::move(centres), radius, _prototype->colliderRadius, rootPosition,
+                  rootTransform.Rotation());
+    _spiral.BuildNeighborLists(kZoneSearchThreshold);
     _visitStamp.assign(static_cast<std::size_t>(n), 0u);
     _searchSerial = 0;
 }
 
-std::vector<Color> SphereLayer::ShuffledColors() {
+std::vector<std::size_t> SphereLayer::ShuffledColors() {
     std::vector<float> keys;
     keys.reserve(colors.size());
     for (std::size_t i = 0; i < colors.size(); ++i) keys.push_back(engine::Random::Value());
     std::vector<std::size_t> order(colors.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    std::vector<Color> shuffled;
-    shuffled.reserve(colors.size());
-    for (std::size_t i : order) shuffled.push_back(colors[i]);
-    return shuffled;
+    return order;
 }
 
 void SphereLayer::AssignSpiralPatternColors() {
     if (radius < 5.0f || radius > 7.0f) return;
-    const std::vector<Color> shuffled = ShuffledColors();
-    const Color a = shuffled[0];
+    const std::vector<std::size_t> shuffled = ShuffledColors();
     if (shuffled.size() < 2)
         engine::Log::Warning("SphereLayer: a spiral needs two colours; the palette has one, so both arms share it");
-    const Color b = shuffled.size() > 1 ? shuffled[1] : shuffled[0];
-    for (std::size_t i = 0; i < _bubbles.size(); ++i) SetBubbleColor(_bubbles[i], i % 2 == 0 ? a : b);
+    const std::size_t a = shuffled[0];
+    const std::size_t b = shuffled.size() > 1 ? shuffled[1] : shuffled[0];
+    for (std::size_t i = 0; i < _bubbles.size(); ++i) {
+        const std::size_t pick = i % 2 == 0 ? a : b;
+        SetBubbleColor(_bubbles[i], colors[pick], ColorKey(pick));
+    }
 }
 
 void SphereLayer::AssignStripePatternColors() {
     const float cap = radius > 15.0f ? 2.0f : (radius > 10.0f ? 3.0f : 4.0f);
     const float s = engine::Random::Real(1.0f, cap);
     const int k = engine::Random::Int(2, static_cast<int>(colors.size()));
-    std::vector<Color> stripes = ShuffledColors();
+    std::vector<std::size_t> stripes = ShuffledColors();
     if (static_cast<int>(stripes.size()) > k) stripes.resize(static_cast<std::size_t>(k));
     const auto count = static_cast<long long>(stripes.size());
     for (Bubble& b : _bubbles) {
@@ -228,7 +278,8 @@ void SphereLayer::AssignStripePatternColors() {
         const Vec3 p = b.Position();
         const auto band = static_cast<long long>(std::floor(s * (p.y + radius) / kTwoPi));
         const long long slot = ((band % count) + count) % count;
-        SetBubbleColor(b, stripes[static_cast<std::size_t>(slot)]);
+        const std::size_t pick = stripes[static_cast<std::size_t>(slot)];
+        SetBubbleColor(b, colors[pick], ColorKey(pick));
     }
 }
 
@@ -247,6 +298,7 @@ std::pair<std::vector<Bubble*>, std::vector<Bubble*>> SphereLayer::GetNeighborsP
     }
     const uint32_t serial = _searchSerial;
     const Color start = bubble.color;
+    const int startKey = bubble._colorKey;
 
     std::vector<Bubble*> queue{&bubble};
     _visitStamp[static_cast<std::size_t>(bubble.Index())] = serial;
@@ -256,10 +308,17 @@ std::pair<std::vector<Bubble*>, std::vector<Bubble*>> SphereLayer::GetNeighborsP
         if (current.isAssignedToZone) continue;
         group.push_back(&current);
         current.isAssignedToZone = true;
-        _hash.Query(current.Position(), threshold, found);
-        for (int index : found) {
+        std::span<const int> reached;
+        if (_spiral.HasNeighborListsFor(threshold)) {
+            reached = _spiral.NeighborsOf(current.Index());
+        } else {
+            _spiral.Query(current.Position(), threshold, found);
+            reached = found;
+        }
+        for (int index : reached) {
             Bubble& other = _bubbles[static_cast<std::size_t>(index)];
-            if (!(other.color == start)) {
+            const bool same = startKey >= 0 && other._colorKey >= 0 ? other._colorKey == startKey : other.color == start;
+            if (!same) {
                 touching.push_back(&other);
             } else if (_visitStamp[static_cast<std::size_t>(index)] != serial) {
                 _visitStamp[static_cast<std::size_t>(index)] = serial;
@@ -327,8 +386,10 @@ void SphereLayer::AssignAndCombine(SphereLayer* innerLayer) {
 
 void SphereLayer::Combine() {
     for (ColorZone* zone : colorZones) zone->CombineGroup();
+    // The colour keys served the build's searches only; later searches compare colours.
+    for (Bubble& b : _bubbles) b._colorKey = -1;
     // Merged bubbles are hidden and out of the layer's physics layer: no query can reach them now.
-    _hash.Clear();
+    _spiral.Clear();
     _visitStamp.clear();
     _visitStamp.shrink_to_fit();
 }

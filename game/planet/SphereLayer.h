@@ -16,7 +16,7 @@
 #include "engine/math/Math.h"
 #include "game/config/PatternType.h"
 #include "game/planet/Bubble.h"
-#include "game/planet/BubbleHash.h"
+#include "game/planet/BubbleSpiral.h"
 
 namespace engine {
 class Object;
@@ -82,10 +82,19 @@ class SphereLayer : public engine::Component {
     bool OwnsBubble(const Bubble* bubble) const;
     // Every bubble of this layer whose collider touches the sphere, in collider creation order. Only
     // while the build's colliders exist (until the layer is merged); empty afterwards.
-    void OverlapBubbles(const engine::Vec3& centre, float queryRadius, std::vector<Bubble*>& out) const;
+    // A caller that knows the centre's longitude around the planet's axis (as BubbleLongitude gives it
+    // for a bubble of a layer of the same planet) may pass it along.
+    void OverlapBubbles(const engine::Vec3& centre, float queryRadius, std::vector<Bubble*>& out,
+                        const double* longitude = nullptr) const;
+    // The longitude of a bubble's place around the planet's axis (radians, not reduced to one turn).
+    static double BubbleLongitude(const Bubble& bubble);
     // The radius of the bubbles' colliders, in world units.
-    float BubbleColliderRadius() const { return _hash.ColliderRadius(); }
+    float BubbleColliderRadius() const { return _spiral.ColliderRadius(); }
+    // Where the bubble's collider is while the build's colliders exist; none afterwards.
+    const engine::Vec3* ColliderCentre(const Bubble& bubble) const;
 
+    // What the layer's bubble template builds (none before the first build).
+    const BubblePrototype* Prototype() const { return _prototype.get(); }
     // The parent of the layer's bubbles ("Bubbles"); none before the first build.
     engine::Transform* BubblesRoot() const;
     // Hit detection marks the layer cleared when its last zone is gone.
@@ -104,14 +113,22 @@ class SphereLayer : public engine::Component {
     void AssignStripePatternColors();
     void AssignAndCombine(SphereLayer* innerLayer);
     engine::Color GetColorFromClosestSeed(const engine::Vec3& position) const;
-    // The colours in a random order: one draw per colour as its key, stably sorted.
-    std::vector<engine::Color> ShuffledColors();
-    void SetBubbleColor(Bubble& bubble, const engine::Color& c);
+    // The index of the nearest seed (the first of equally near ones).
+    std::size_t ClosestSeed(const engine::Vec3& position) const;
+    // The palette index standing for a colour equal to colors[i] (the first such entry).
+    int ColorKey(std::size_t paletteIndex) const;
+    // The palette's indices in a random order: one draw per colour as its key, stably sorted.
+    std::vector<std::size_t> ShuffledColors();
+    void SetBubbleColor(Bubble& bubble, const engine::Color& c, int key);
     void ReplaceTrigger();
 
     std::vector<Bubble> _bubbles;
     std::shared_ptr<const BubblePrototype> _prototype;
-    BubbleHash _hash;
+    BubbleSpiral _spiral;  // the bubbles' colliders while the planet is being built
+    mutable std::vector<int> _queryScratch;
+    std::vector<int> _seedKeys;         // per seed, the key of its colour
+    std::vector<int> _paletteKeys;      // per palette entry, its key
+    std::vector<float> _seedX, _seedY, _seedZ;  // the seeds, laid out for the nearest-seed scan
     std::vector<uint32_t> _visitStamp;  // per bubble: the zone search that last visited it
     uint32_t _searchSerial = 0;
     engine::Ref<engine::Object> _bubblesRoot;

@@ -1,6 +1,12 @@
 // Held keys and the edges of one frame.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "InputTestSupport.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/input/Keyboard.h"
 
 namespace {
@@ -54,3 +60,58 @@ TEST_F(KeyboardTest, DigitsAndLettersMapToTheirKeys) {
 }
 
 }  // namespace
+
+namespace inputtest {
+namespace {
+
+using engine::Key;
+using engine::Keyboard;
+
+// What the updates of each frame saw of one key.
+struct KeyWatcher : engine::Component {
+    Key key = Key::R;
+    std::vector<std::string> frames;
+    void OnUpdate() override {
+        std::string s;
+        s += Keyboard::KeyDown(key) ? 'D' : '-';
+        s += Keyboard::KeyHeld(key) ? 'H' : '-';
+        s += Keyboard::KeyUp(key) ? 'U' : '-';
+        frames.push_back(s);
+    }
+};
+
+using KeyFrames = InputTest;
+
+TEST_F(KeyFrames, KeysReportedBetweenFramesHaveTheirEdgesForExactlyTheNextFrame) {
+    auto* watcher = world.CreateObject("watcher")->AddComponent<KeyWatcher>();
+    Keyboard::Inject(Key::Space, true);  // any injection gives the world its input system
+    Keyboard::SetHeld(Key::R, true);     // as the platform reports while polling
+    Frame();
+    Frame();
+    Keyboard::SetHeld(Key::R, false);
+    Frame();
+    Frame();
+    EXPECT_EQ(watcher->frames, (std::vector<std::string>{"DH-", "-H-", "--U", "---"}));
+}
+
+TEST_F(KeyFrames, InjectedKeysWaitForTheNextFrameAndATapTakesTwoFrames) {
+    auto* watcher = world.CreateObject("watcher")->AddComponent<KeyWatcher>();
+    Keyboard::Inject(Key::R, true);
+    Keyboard::Inject(Key::R, false);
+    Keyboard::Inject(Key::R, true);
+    EXPECT_FALSE(Keyboard::KeyHeld(Key::R)) << "nothing changes before the frame";
+    EXPECT_EQ(Keyboard::PendingCount(), 3);
+    Frame(4);
+    EXPECT_EQ(watcher->frames, (std::vector<std::string>{"DH-", "--U", "DH-", "-H-"}));
+    EXPECT_EQ(Keyboard::PendingCount(), 0);
+}
+
+TEST_F(KeyFrames, KeysTheGameDoesNotReadAreRefused) {
+    engine::LogCapture log;
+    Keyboard::Inject(Key::Count, true);
+    EXPECT_TRUE(log.Contains("not a key the game reads"));
+    EXPECT_EQ(Keyboard::PendingCount(), 0);
+}
+
+}  // namespace
+}  // namespace inputtest

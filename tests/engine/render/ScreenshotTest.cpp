@@ -10,19 +10,22 @@
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/Texture.h"
 
 using namespace engine;
 
 namespace {
 
-class GpuFixture : public ::testing::Test {
+// Every case runs on OpenGL ES 3.0 and on a desktop OpenGL 3.3 core context: the same shader bodies.
+class GpuFixture : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         Screen::SetSize(160, 120);
@@ -30,9 +33,11 @@ class GpuFixture : public ::testing::Test {
         o.width = 160;
         o.height = 120;
         o.offscreen = true;
+        o.preferDesktopGl = GetParam();
         std::string error;
         window = Window::Create(o, &error);
         if (!window) GTEST_SKIP() << "no OpenGL context on this machine: " << error;
+        if (window->Device().IsEs() == GetParam()) GTEST_SKIP() << "this machine offers no such context";
         world = std::make_unique<World>();
         world->GetSystem<RenderSystem>().SetDevice(&window->Device());
     }
@@ -59,7 +64,7 @@ class GpuFixture : public ::testing::Test {
     std::unique_ptr<World> world;
 };
 
-TEST_F(GpuFixture, LitSphereIsLitInTheMiddleAndCornersShowTheBackground) {
+TEST_P(GpuFixture, LitSphereIsLitInTheMiddleAndCornersShowTheBackground) {
     const Color background(0.1f, 0.2f, 0.4f, 1);
     MakeCamera(background);
     Object* light = world->CreateObject("Light");
@@ -93,7 +98,66 @@ TEST_F(GpuFixture, LitSphereIsLitInTheMiddleAndCornersShowTheBackground) {
     }
 }
 
-TEST_F(GpuFixture, ScreenshotFileHasNoAlphaAndTheRightSize) {
+TEST_P(GpuFixture, InstancedSpheresWithTheirOwnColoursAllShow) {
+    MakeCamera(Color(0, 0, 0, 1));
+    auto mesh = Primitives::Icosphere(2, 0.6f);
+    auto shared = Material::Create(ShaderKind::Unlit);
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+    for (int i = 0; i < 3; ++i) {
+        Object* o = world->CreateObject("Ball");
+        o->GetTransform().SetPosition(Vec3((i - 1) * 1.5f, 0, 0));
+        o->AddComponent<MeshRenderer>(mesh, shared)->OwnMaterial()->SetColor(colours[i]);
+    }
+    auto& rs = world->GetSystem<RenderSystem>();
+    auto image = rs.CaptureFrame(160, 120);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(rs.LastFrameStats().drawCalls, 1) << "one instanced call";
+    // Each ball's centre shows its own colour.
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 screen = Camera::Main()->WorldToScreenPoint(Vec3((i - 1) * 1.5f, 0, 0));
+        const Color c = image->GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        EXPECT_NEAR(c.r, colours[i].r, 0.02f) << i;
+        EXPECT_NEAR(c.g, colours[i].g, 0.02f) << i;
+        EXPECT_NEAR(c.b, colours[i].b, 0.02f) << i;
+    }
+}
+
+TEST_P(GpuFixture, TransparentSurfacesBlendOverWhatIsBehind) {
+    MakeCamera(Color(0, 0, 1, 1));
+    auto glass = Material::Create(ShaderKind::Unlit);
+    glass->SetTransparent(true);
+    glass->SetColor(Color(1, 0, 0, 0.5f));
+    Object* o = world->CreateObject("Glass");
+    o->GetTransform().SetLocalScale(Vec3(20));
+    o->AddComponent<MeshRenderer>(Primitives::Quad(), glass);
+    auto image = world->GetSystem<RenderSystem>().CaptureFrame(160, 120);
+    ASSERT_NE(image, nullptr);
+    const Color c = image->GetPixel(80, 60);
+    EXPECT_NEAR(c.r, 0.5f, 0.02f);
+    EXPECT_NEAR(c.b, 0.5f, 0.02f);
+}
+
+TEST_P(GpuFixture, TextIsDrawnInItsColour) {
+    MakeCamera(Color(0, 0, 0, 1));
+    Object* o = world->CreateObject("Label");
+    auto* text = o->AddComponent<TextRenderer>("██");  // full blocks: solid ink in the middle
+    ASSERT_NE(Font::Default(), nullptr) << "DejaVuSans.ttf is not in the data folder (PEARLFALL_DATA)";
+    text->fontSize = 1.5f;
+    text->color = Color(1, 1, 0, 1);
+    auto image = world->GetSystem<RenderSystem>().CaptureFrame(160, 120);
+    ASSERT_NE(image, nullptr);
+    const Color c = image->GetPixel(80, 60);
+    EXPECT_GT(c.r, 0.9f);
+    EXPECT_GT(c.g, 0.9f);
+    EXPECT_LT(c.b, 0.1f);
+    // Drawing only the first character leaves the right half dark.
+    text->maxVisibleCharacters = 1;
+    image = world->GetSystem<RenderSystem>().CaptureFrame(160, 120);
+    const Vec3 right = Camera::Main()->WorldToScreenPoint(Vec3(text->Layout().characters[1].x + 0.3f, 0, 0));
+    EXPECT_LT(image->GetPixel(static_cast<int>(right.x), 60).r, 0.1f);
+}
+
+TEST_P(GpuFixture, ScreenshotFileHasNoAlphaAndTheRightSize) {
     MakeCamera(Color(0.5f, 0.5f, 0.5f, 1));
     const auto path = std::filesystem::temp_directory_path() / "pearlfall_screenshot_test.png";
     std::filesystem::remove(path);
@@ -114,5 +178,8 @@ TEST_F(GpuFixture, ScreenshotFileHasNoAlphaAndTheRightSize) {
     EXPECT_EQ(header[25], 2);
     std::filesystem::remove(path);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GpuFixture, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "DesktopGl" : "GlEs"; });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// A mouse or touch event as the platform layer reports it: pixels of the drawable, from the bottom
-// left. The mouse is finger -1; touches carry SDL's finger index in order of arrival (0 = first).
+// A mouse or touch event as the platform layer (or a test, or the bot) reports it: pixels of the
+// drawable, from the bottom left. The mouse is finger -1; touches carry their index in order of
+// arrival (0 = first).
 namespace engine {
 
 enum class PointerPhase { Down, Move, Up, Cancel };

@@ -1,0 +1,1 @@
+pearlfall_bench(BM_BuildPlanet LIBS pearlfall_content)

@@ -1,0 +1,1 @@
+pearlfall_bench(BM_RenderInstancedSpheres LIBS engine_platform)

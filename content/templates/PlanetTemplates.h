@@ -1,0 +1,47 @@
+#pragma once
+// The planet's templates: the bubbles (by layer radius, at three levels of detail), the core, the rock
+// cover, the propeller decoration, the pooled hit effect and the rotation patterns. Registering them
+// also fills the planet's registry entries (game::PlanetIndex) and names the planet's physics layers.
+#include <string>
+#include <vector>
+
+#include "engine/core/Template.h"
+
+namespace content {
+
+class TemplateLibrary;
+
+struct PlanetTemplates {
+    // Template names, as data files and the registry refer to them.
+    static constexpr const char* kBubbleFine = "bubble.fine";
+    static constexpr const char* kBubbleMedium = "bubble.medium";
+    static constexpr const char* kBubbleCoarse = "bubble.coarse";
+    static constexpr const char* kCore = "core.glow";
+    static constexpr const char* kRock = "rock.bubble";
+    static constexpr const char* kPropeller = "deco.propeller";
+    static constexpr const char* kHitEffect = "fx.hit";
+    static constexpr const char* kDefaultRotation = "rot.slowSpinY";
+
+    // The radius of a bubble's sphere collider (world units at scale 1). Below the bubbles' spacing of
+    // about 0.475, and far below the three units between shells on the same physics layer, so the
+    // build's zone search (1.1 units around a bubble) only ever reaches bubbles of its own shell.
+    static constexpr float kBubbleColliderRadius = 0.45f;
+
+    // Registers every planet template that is not registered yet and fills game::PlanetIndex.
+    static void Register(TemplateLibrary& library);
+    // The rotation patterns' names, the default one first.
+    static std::vector<std::string> RotationPatternNames();
+
+    // GameManager's bubble templates, index = layer radius (the last entry serves every larger
+    // radius): fine spheres on the smallest planets, 60-triangle ones from radius 7 on, where a
+    // bubble covers only a few pixels and a planet may hold fifteen thousand of them.
+    static std::vector<engine::Template> BubbleTemplates(const TemplateLibrary& library);
+    // The same list one step coarser, for weak graphics chips.
+    static std::vector<engine::Template> BubbleTemplatesLowQuality(const TemplateLibrary& library);
+
+    // Names the physics layers the planet uses ("SphereLayer1".."3", "Bubble", "Bubble2", "Bubble3")
+    // on free layers, keeping any that are named already.
+    static void NamePhysicsLayers();
+};
+
+}  // namespace content
