@@ -19,6 +19,12 @@ constexpr bool Valid(Key key) {
     return Slot(key) < Slot(Key::Count);
 }
 
+// The current world's input system applies injected changes and ends the edges with each frame, so
+// any world that hears of a key gets one.
+void EnsureFrameBoundary() {
+    if (World::HasCurrent()) World::Current().GetSystem<InputSystem>();
+}
+
 }  // namespace
 
 Keyboard::State& Keyboard::GetState() {
@@ -43,6 +49,7 @@ void Keyboard::SetHeld(Key key, bool held) {
     if (s.held[i] == held) return;  // key repeat reports a held key again
     s.held[i] = held;
     (held ? s.down : s.up)[i] = true;
+    EnsureFrameBoundary();
 }
 
 void Keyboard::Inject(Key key, bool held) {
@@ -56,8 +63,7 @@ void Keyboard::Inject(Key key, bool held) {
         return;
     }
     s.queue.push_back({key, held});
-    // Whoever injects expects a frame to pick the change up.
-    if (World::HasCurrent()) World::Current().GetSystem<InputSystem>();
+    EnsureFrameBoundary();
 }
 
 void Keyboard::ApplyQueued() {

@@ -9,8 +9,9 @@
 //            of the next frame then sees the same edge. As with the pointer, a release right after
 //            a press (or a press right after a release) waits for the following frame, so a tap is
 //            one frame down, then one frame up.
-// The edges ("went down / up") last until EndFrame, which the input system calls once every reader
-// of the frame has run (FramePhase::Render); a loop without an input system calls it after a frame.
+// The edges ("went down / up") last until EndFrame, which the current world's input system calls once
+// every reader of the frame has run (FramePhase::Render). Either way in gives that world an input
+// system; without any world, whoever sets keys calls EndFrame.
 #include <array>
 #include <deque>
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/input/Keyboard.h"
 #include "engine/resources/Resources.h"
 #include "engine/services/Services.h"
@@ -50,6 +51,7 @@ void GameManager::OnCreate() {
     engine::IDisplay& display = engine::Services::Display();
     display.SetTargetFrameRate(targetFramerate);
     display.SetMultiTouch(false);
+    engine::Input::SetMultiTouch(false);
     engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity);
 
     const std::string device = LowerTrimmed(display.GraphicsDeviceName());

@@ -84,8 +84,7 @@ using KeyFrames = InputTest;
 
 TEST_F(KeyFrames, KeysReportedBetweenFramesHaveTheirEdgesForExactlyTheNextFrame) {
     auto* watcher = world.CreateObject("watcher")->AddComponent<KeyWatcher>();
-    Keyboard::Inject(Key::Space, true);  // any injection gives the world its input system
-    Keyboard::SetHeld(Key::R, true);     // as the platform reports while polling
+    Keyboard::SetHeld(Key::R, true);  // as the platform reports while polling
     Frame();
     Frame();
     Keyboard::SetHeld(Key::R, false);
