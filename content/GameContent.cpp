@@ -1,6 +1,9 @@
 #include "content/GameContent.h"
 
 #include "content/scenes/BootScene.h"
+#include "content/scenes/MainPlanetScene.h"
+#include "content/templates/PlanetTemplates.h"
+#include "content/templates/TemplateLibrary.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "game/state/GameManager.h"
@@ -25,6 +28,10 @@ game::GameManager* CreateGameManager(engine::World& world, const GameContent& co
     engine::Object* object = world.CreateObject("GameManager");
     object->SetActive(false);
     auto* manager = object->AddComponent<game::GameManager>();
+    TemplateLibrary& templates = TemplateLibrary::Shared();
+    PlanetTemplates::Register(templates);
+    manager->bubbleTemplates = PlanetTemplates::BubbleTemplates(templates);
+    manager->bubbleTemplatesLowQuality = PlanetTemplates::BubbleTemplatesLowQuality(templates);
     manager->gameConfig = content.gameConfig;
     manager->allDuckItems = content.ducks;
     manager->availableLanguages = {"EN", "FR", "ES", "DE"};
@@ -36,6 +43,7 @@ game::GameManager* CreateGameManager(engine::World& world, const GameContent& co
 
 void RegisterScenes(engine::World& world, const GameContent& content) {
     world.RegisterScene(kBootScene, [&content](engine::World& w) { BuildBootScene(w, content); });
+    world.RegisterScene("Main", [](engine::World& w) { MainPlanetScene::Build(w); });
 }
 
 }  // namespace content

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-HeadlessRun HeadlessDriver::Run(World& world, int frames) {
+HeadlessRun HeadlessDriver::Run(World& world, int frames,
+                                const std::function<void(int framesRun)>& afterFrame) {
     QuitSignals::Install();
     HeadlessRun run;
     while (frames < 0 || run.framesRun < frames) {
@@ -15,6 +16,7 @@ HeadlessRun HeadlessDriver::Run(World& world, int frames) {
         }
         world.Frame(kFrameSeconds);
         ++run.framesRun;
+        if (afterFrame) afterFrame(run.framesRun);
     }
     world.Shutdown();
     return run;

@@ -3,6 +3,8 @@
 // fast. Ends after the given number of frames, on a quit request or on SIGINT/SIGTERM, and then shuts
 // the world down as a player's quit does (pause first, so the game saves).
 
+#include <functional>
+
 namespace engine {
 
 class World;
@@ -16,8 +18,10 @@ class HeadlessDriver {
   public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-    // frames < 0 runs until a quit request or a signal.
-    static HeadlessRun Run(World& world, int frames);
+    // frames < 0 runs until a quit request or a signal. afterFrame, when given, is called after every
+    // frame with the number of frames run so far.
+    static HeadlessRun Run(World& world, int frames,
+                           const std::function<void(int framesRun)>& afterFrame = {});
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keyboard.h"
+#include "engine/input/OnScreenKeyboard.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screen.h"
 
@@ -148,10 +149,17 @@ bool SdlEvents::Route(const SDL_Event& e, World& world, Window* window) {
                 default:
                     return true;
             }
+        case SDL_TEXTINPUT:
+            // Typing goes to the on-screen keyboard while one is open (the debug password).
+            if (OnScreenKeyboard::AnyVisible()) OnScreenKeyboard::FeedText(e.text.text);
+            return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const Key k = KeyFromSdl(e.key.keysym.sym);
             if (k != Key::Count) Keyboard::SetHeld(k, e.type == SDL_KEYDOWN);
+            if (e.type == SDL_KEYDOWN && OnScreenKeyboard::AnyVisible() &&
+                (k == Key::Return || k == Key::Backspace || k == Key::Escape))
+                OnScreenKeyboard::FeedKey(k);
             return true;
         }
         case SDL_MOUSEBUTTONDOWN:

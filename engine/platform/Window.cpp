@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/OnScreenKeyboard.h"
 
 namespace engine {
 namespace {
@@ -58,6 +59,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
         drivers = {""};
 
     std::string lastError = "no video driver could be started";
+#if defined(__linux__) && !defined(__ANDROID__)
+    // No X11 or Wayland session: say so in our own words before SDL's drivers print theirs. (A bare
+    // console can still be asked for explicitly with SDL_VIDEODRIVER=kmsdrm.)
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!o.offscreen && !driverChosen && !(x11 && *x11) && !(wayland && *wayland))
+        return fail(std::string("pearlfall: cannot open a window: there is no display (neither DISPLAY nor "
+                                "WAYLAND_DISPLAY is set); ") +
+                    kWaysOn);
+#endif
     for (const std::string& driver : drivers) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         // Touches are handled as touches; SDL must not also report them as mouse events.
@@ -127,6 +138,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
         }
         if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         w->RefreshSize();
+        // Typed text is only wanted while an on-screen keyboard is open.
+        SDL_StopTextInput();
+        OnScreenKeyboard::SetVisibilityHandler([](bool visible) {
+            if (visible)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        });
         Log::Info(Log::Cat("Window: ", w->_width, " x ", w->_height, " on '", w->_driver, "', ",
                            w->_device->IsEs() ? "OpenGL ES" : "desktop OpenGL", ", ", w->_samples,
                            "x multisampling"));
@@ -136,6 +155,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
 }
 
 Window::~Window() {
+    OnScreenKeyboard::SetVisibilityHandler(nullptr);
     if (_context && _window) SDL_GL_MakeCurrent(_window, _context);
     _device.reset();  // frees GPU objects while the context still exists
     if (_context) SDL_GL_DeleteContext(_context);

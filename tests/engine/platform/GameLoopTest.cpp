@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -103,21 +107,56 @@ TEST(GameLoop, ScreenshotRunWritesTheLastFrame) {
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }
 
-TEST(WindowCreate, WithoutADisplayTheMessageNamesTheWaysOn) {
-    // A video driver with no OpenGL at all stands for a machine with no display.
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = old ? old : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::string error;
-    auto window = Window::Create(WindowOptions{}, &error);
-    if (saved.empty())
-        unsetenv("SDL_VIDEODRIVER");
-    else
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnv {
+  public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        _saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = _saved.rbegin(); it != _saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
+
+void ExpectWaysOn(const std::unique_ptr<Window>& window, const std::string& error) {
     EXPECT_EQ(window, nullptr);
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
     EXPECT_NE(error.find("xvfb-run"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+}
+
+TEST(WindowCreate, WithoutADisplayTheMessageNamesTheWaysOn) {
+    {
+        // No session to show a window in.
+        ScopedEnv env;
+        env.Set("DISPLAY", nullptr);
+        env.Set("WAYLAND_DISPLAY", nullptr);
+        env.Set("SDL_VIDEODRIVER", nullptr);
+        std::string error;
+        auto window = Window::Create(WindowOptions{}, &error);
+        ExpectWaysOn(window, error);
+    }
+    {
+        // A video driver with no OpenGL at all.
+        ScopedEnv env;
+        env.Set("SDL_VIDEODRIVER", "dummy");
+        std::string error;
+        auto window = Window::Create(WindowOptions{}, &error);
+        ExpectWaysOn(window, error);
+    }
 }
 
 TEST(VirtualDisplayCommand, WrapsTheSameArguments) {
