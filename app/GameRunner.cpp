@@ -98,7 +98,9 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
                          manager->LevelIndex, manager->LevelCount, manager->Coins,
                          manager->unlockedGems.size());
         }
-        if (first != content::kBootScene) world.LoadSceneNow(first);
+        // Until the menu and the boot scene's loader exist, the game goes straight to the player's level.
+        const std::string next = options.scene.empty() ? std::string("Main") : first;
+        if (next != content::kBootScene) world.LoadSceneNow(next);
 
         auto printStats = [&world](int frame) {
             std::printf("%s\n",
