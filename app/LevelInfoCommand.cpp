@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "content/GameContent.h"
+#include "content/scenes/MainPlanetScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/store/Json.h"
@@ -58,6 +59,29 @@ engine::OrderedJson TemplateName(const engine::Template& t) {
     return t.Name();
 }
 
+// Builds the level as the level scene does and describes the planet it made.
+void AddBuiltPlanet(engine::OrderedJson& line, engine::World& world, game::GameManager& manager,
+                    int worldIndex, int levelIndex) {
+    const game::LevelBuildReport report =
+        content::MainPlanetScene::BuildHeadless(world, manager, worldIndex, levelIndex);
+    engine::OrderedJson layers = engine::OrderedJson::array();
+    for (const auto& layer : report.layers) {
+        engine::OrderedJson l;
+        l["radius"] = engine::json::FromFloat(layer.radius);
+        l["bubbles"] = layer.bubbles;
+        l["zones"] = layer.zones;
+        l["rockZones"] = layer.rockZones;
+        layers.push_back(std::move(l));
+    }
+    line["layersBuilt"] = std::move(layers);
+    line["totalBubbles"] = report.totalBubbles;
+    line["totalZones"] = report.totalZones;
+    line["coreActivateHits"] = report.coreActivateHits;
+    line["satelliteShots"] = report.satelliteShots;
+    line["propellerCount"] = report.propellerCount;
+    line["buildMs"] = report.buildMs;
+}
+
 }  // namespace
 
 int RunLevelInfo(const Options& options, const std::string& shippedDataDir, std::ostream& out,
@@ -72,10 +96,6 @@ int RunLevelInfo(const Options& options, const std::string& shippedDataDir, std:
     if (*options.world >= worldCount) {
         err << "pearlfall: --world: " << *options.world << " is not a world (the game has " << worldCount
             << ", 0 to " << worldCount - 1 << ")\n";
-        return 2;
-    }
-    if (options.build) {
-        err << "pearlfall: --build: building the planet is not part of this version of the game\n";
         return 2;
     }
 
@@ -117,6 +137,7 @@ int RunLevelInfo(const Options& options, const std::string& shippedDataDir, std:
             line["rockZoneChance"] = engine::json::FromFloat(c.rockZoneChance);
             line["estimatedBubbles"] = c.CalculateTotalBubbles();
             line["override"] = choice.handMade;
+            if (options.build) AddBuiltPlanet(line, world, *manager, *options.world, level);
             out << line.dump() << '\n';
         }
         world.Shutdown();

@@ -147,6 +147,38 @@ TEST_F(LevelInfoTest, HandMadeLevelsAreMarked) {
     EXPECT_EQ(run.lines[0]["override"], true);
 }
 
+// --build adds the planet the level scene builds; the same indices build the same planet.
+TEST_F(LevelInfoTest, BuildDescribesTheBuiltPlanet) {
+    LevelInfoRun first = LevelInfo({"--world", "1", "--levels", "3-4", "--build"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.lines.size(), 2u);
+    for (auto& l : first.lines) {
+        ASSERT_TRUE(l.contains("layersBuilt"));
+        const auto& layers = l["layersBuilt"];
+        ASSERT_EQ(static_cast<int>(layers.size()), l["layers"].get<int>());
+        int bubbles = 0, zones = 0;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            EXPECT_EQ(layers[i]["radius"].get<float>(),
+                      l["startRadius"].get<float>() + static_cast<float>(i));
+            bubbles += layers[i]["bubbles"].get<int>();
+            zones += layers[i]["zones"].get<int>();
+            EXPECT_LE(layers[i]["rockZones"].get<int>(), layers[i]["zones"].get<int>());
+        }
+        EXPECT_EQ(l["totalBubbles"], bubbles);
+        EXPECT_EQ(l["totalZones"], zones);
+        for (const char* field : {"coreActivateHits", "satelliteShots", "propellerCount", "buildMs"})
+            EXPECT_TRUE(l.contains(field)) << field;
+        EXPECT_EQ(l["satelliteShots"].size(), l["satellitesInLevel"].get<std::size_t>());
+        l.erase("buildMs");
+    }
+    LevelInfoRun again = LevelInfo({"--world", "1", "--levels", "3-4", "--build"});
+    ASSERT_EQ(again.lines.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        again.lines[i].erase("buildMs");
+        EXPECT_EQ(again.lines[i], first.lines[i]);
+    }
+}
+
 TEST_F(LevelInfoTest, AnUnknownWorldIsRefused) {
     LevelInfoRun run = LevelInfo({"--world", "99", "--level", "0"});
     EXPECT_EQ(run.status, 2);
