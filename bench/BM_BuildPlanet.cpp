@@ -35,7 +35,8 @@ struct Setup {
         world = std::make_unique<engine::World>();
         content::PlanetTemplates::Register(content::TemplateLibrary::Shared());
         manager = content::CreateGameManager(*world, gameContent);
-        manager->bubbleTemplates = content::PlanetTemplates::BubbleTemplates(content::TemplateLibrary::Shared());
+        manager->bubbleTemplates =
+            content::PlanetTemplates::BubbleTemplates(content::TemplateLibrary::Shared());
         world->FlushStarts();
     }
 
@@ -46,7 +47,8 @@ struct Setup {
             for (int l = 0; l < 400; ++l) {
                 const auto choice = game::ChooseLevelConfig(l, w, worlds[static_cast<std::size_t>(w)],
                                                             game::LevelConfig::LevelType::Normal);
-                if (!choice.handMade && choice.config->layers == layers && choice.config->startRadius == startRadius)
+                if (!choice.handMade && choice.config->layers == layers &&
+                    choice.config->startRadius == startRadius)
                     return std::make_pair(w, l);
             }
         return std::nullopt;
@@ -90,7 +92,9 @@ void BM_BuildLargestPlanet(benchmark::State& state) {
     BuildLevel(state, found->first, found->second);
 }
 
-void BM_BuildTypicalPlanet(benchmark::State& state) { BuildLevel(state, 1, 3); }
+void BM_BuildTypicalPlanet(benchmark::State& state) {
+    BuildLevel(state, 1, 3);
+}
 
 }  // namespace
 

@@ -47,7 +47,8 @@ MainPlanetScene MainPlanetScene::Build(engine::World& world) {
     render.ambientGroundColor = Color(0.42f, 0.36f, 0.44f);
     render.ambientIntensity = 0.85f;
     scene.light = world.CreateObject("Directional Light");
-    scene.light->GetTransform().SetRotation(engine::math::LookRotation(glm::normalize(Vec3(0.45f, -0.55f, 0.7f))));
+    scene.light->GetTransform().SetRotation(
+        engine::math::LookRotation(glm::normalize(Vec3(0.45f, -0.55f, 0.7f))));
     auto* light = scene.light->AddComponent<engine::Light>();
     light->color = Color(1.0f, 0.96f, 0.9f);
     light->intensity = 1.1f;
@@ -74,7 +75,8 @@ MainPlanetScene MainPlanetScene::Build(engine::World& world) {
     scene.camera->backgroundColor = sky.middle;
 
     Object* levelObject = world.CreateObject("Level");
-    scene.fallingBubbles = world.CreateObject("FallingBubbles", &levelObject->GetTransform());
+    // Beside the level, not under it: falling bubbles must not turn with the planet.
+    scene.fallingBubbles = world.CreateObject("FallingBubbles");
     scene.level = levelObject->AddComponent<game::Level>();
     scene.level->bubbleContainer = scene.fallingBubbles;
     scene.rig->AddComponent<PlanetCameraFit>()->level = scene.level;
@@ -95,7 +97,7 @@ game::LevelBuildReport MainPlanetScene::BuildHeadless(engine::World& world, game
     manager.LevelIndex = levelIndex;
 
     Object* levelObject = world.CreateObject("Level");
-    Object* fallingBubbles = world.CreateObject("FallingBubbles", &levelObject->GetTransform());
+    Object* fallingBubbles = world.CreateObject("FallingBubbles");
     auto* level = levelObject->AddComponent<game::Level>();
     level->bubbleContainer = fallingBubbles;
     // The level builds when it starts, exactly as in the scene.
@@ -106,6 +108,7 @@ game::LevelBuildReport MainPlanetScene::BuildHeadless(engine::World& world, game
     if (game::Core* core = level->Core()) world.Destroy(&core->GetObject());
     if (engine::Object* shield = level->Shield()) world.Destroy(shield);
     world.Destroy(levelObject);
+    world.Destroy(fallingBubbles);
     world.Frame(0.0f);
     return report;
 }

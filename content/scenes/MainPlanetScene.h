@@ -27,12 +27,12 @@ struct GameContent;
 class PlanetIntro;
 
 struct MainPlanetScene {
-    engine::Object* rig = nullptr;          // "Player": moves back to fit the planet
-    engine::Camera* camera = nullptr;       // tagged "MainCamera"
+    engine::Object* rig = nullptr;     // "Player": moves back to fit the planet
+    engine::Camera* camera = nullptr;  // tagged "MainCamera"
     engine::Object* light = nullptr;
     game::Level* level = nullptr;
     engine::Object* fallingBubbles = nullptr;  // the level's bubbleContainer
-    PlanetIntro* intro = nullptr;           // on the object named "Intro"
+    PlanetIntro* intro = nullptr;              // on the object named "Intro"
 
     // A sky of three colours, top to bottom.
     struct Sky {
@@ -47,8 +47,8 @@ struct MainPlanetScene {
     // Builds the level of (worldIndex, levelIndex) the way the scene does, reads its report and takes
     // it down again. The game-state object must exist; its LevelIndex and WorldIndex are set to the
     // level's and left so. Planet templates are registered first if they are not yet.
-    static game::LevelBuildReport BuildHeadless(engine::World& world, game::GameManager& manager, int worldIndex,
-                                                int levelIndex);
+    static game::LevelBuildReport BuildHeadless(engine::World& world, game::GameManager& manager,
+                                                int worldIndex, int levelIndex);
 };
 
 }  // namespace content

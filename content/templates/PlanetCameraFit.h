@@ -24,8 +24,8 @@ class PlanetCameraFit : public engine::Component {
         if (_placed) return;
         game::Level* l = level.Get();
         if (!l || !l->IsReady || !l->LevelConfig) return;
-        GetTransform().SetPosition(
-            engine::Vec3(0.0f, 0.0f, RigDistance(l->Radius(), static_cast<float>(l->LevelConfig->startRadius))));
+        GetTransform().SetPosition(engine::Vec3(
+            0.0f, 0.0f, RigDistance(l->Radius(), static_cast<float>(l->LevelConfig->startRadius))));
         _placed = true;
     }
 

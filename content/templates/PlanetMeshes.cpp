@@ -21,15 +21,18 @@ void OrientOutwards(Mesh& m) {
         const Vec3& a = m.positions[m.indices[i]];
         const Vec3& b = m.positions[m.indices[i + 1]];
         const Vec3& c = m.positions[m.indices[i + 2]];
-        if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0.0f) std::swap(m.indices[i + 1], m.indices[i + 2]);
+        if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0.0f)
+            std::swap(m.indices[i + 1], m.indices[i + 2]);
     }
 }
 
 // A small integer hash of a direction, so that every copy of a shared corner moves alike.
 float Jitter(const Vec3& direction, int variant) {
     const auto q = [](float v) { return static_cast<int32_t>(std::lround(v * 1000.0f)); };
-    uint32_t h = static_cast<uint32_t>(q(direction.x)) * 73856093u ^ static_cast<uint32_t>(q(direction.y)) * 19349663u ^
-                 static_cast<uint32_t>(q(direction.z)) * 83492791u ^ static_cast<uint32_t>(variant + 1) * 2654435761u;
+    uint32_t h = static_cast<uint32_t>(q(direction.x)) * 73856093u ^
+                 static_cast<uint32_t>(q(direction.y)) * 19349663u ^
+                 static_cast<uint32_t>(q(direction.z)) * 83492791u ^
+                 static_cast<uint32_t>(variant + 1) * 2654435761u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
@@ -88,7 +91,8 @@ std::shared_ptr<Mesh> PlanetMeshes::CoarseBubble() {
     for (const Vec3& d : dirs) {
         m->positions.push_back(d * kBubbleRadius);
         m->normals.push_back(d);
-        m->uvs.emplace_back(0.5f + std::atan2(d.z, d.x) / (2.0f * engine::kPi), 0.5f + std::asin(d.y) / engine::kPi);
+        m->uvs.emplace_back(0.5f + std::atan2(d.z, d.x) / (2.0f * engine::kPi),
+                            0.5f + std::asin(d.y) / engine::kPi);
     }
     m->indices = std::move(tris);
     OrientOutwards(*m);
@@ -103,7 +107,8 @@ std::shared_ptr<Mesh> PlanetMeshes::Rock(int variant) {
     corners.reserve(base->positions.size());
     for (const Vec3& p : base->positions) {
         const Vec3 d = glm::normalize(p);
-        const float r = 0.27f * (0.78f + 0.44f * Jitter(d, variant));
+        // A little larger than the bubble it covers, so that it hides it.
+        const float r = 0.6f * (0.86f + 0.28f * Jitter(d, variant));
         // Slightly squashed along Y so the stone lies on its bubble rather than balancing on it.
         corners.push_back(Vec3(d.x * r, d.y * r * 0.85f, d.z * r));
     }
@@ -125,13 +130,13 @@ std::shared_ptr<Mesh> PlanetMeshes::Halo() {
 std::shared_ptr<Mesh> PlanetMeshes::Propeller() {
     auto m = std::make_shared<Mesh>("Propeller");
     const auto blade = engine::Primitives::Icosphere(1, 0.5f);
-    const auto hub = engine::Primitives::Cylinder(0.07f, 0.12f, 16);
-    // Two blades along X and -X, flattened and pitched a little, around a short hub on Y.
-    for (int side = 0; side < 2; ++side) {
-        const float s = side == 0 ? 1.0f : -1.0f;
-        const Mat4 placement = engine::math::TRS(Vec3(0.2f * s, 0.02f, 0.0f),
-                                                 engine::math::FromEuler(Vec3(15.0f * s, 0.0f, 0.0f)),
-                                                 Vec3(0.36f, 0.05f, 0.14f));
+    const auto hub = engine::Primitives::Cylinder(0.13f, 0.18f, 16);
+    // Three broad blades around a short hub on Y, each pitched a little so the spin reads.
+    for (int k = 0; k < 3; ++k) {
+        const engine::Quat around = engine::math::AngleAxis(120.0f * static_cast<float>(k), Vec3(0, 1, 0));
+        const Vec3 out = around * Vec3(0.36f, 0.03f, 0.0f);
+        const Mat4 placement = engine::math::TRS(
+            out, around * engine::math::FromEuler(Vec3(18.0f, 0.0f, 0.0f)), Vec3(0.68f, 0.07f, 0.36f));
         m->Append(*blade, placement);
     }
     m->Append(*hub, Mat4(1.0f));

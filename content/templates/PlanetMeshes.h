@@ -10,8 +10,8 @@ class Mesh;
 namespace content {
 
 struct PlanetMeshes {
-    // Bubble radius at scale 1: a little more than half the spacing of neighbouring bubbles (about
-    // 0.475), so that a shell reads as one surface of soft, touching bubbles.
+    // Bubble radius at scale 1: a little more than half the spacing of neighbouring bubbles (0.84 to
+    // 0.95 on every layer), so that a shell reads as one surface of soft, touching bubbles.
     static constexpr float kBubbleRadius = 0.5f;
 
     // 162 vertices, 320 triangles: the smallest planets, seen up close.
@@ -24,7 +24,7 @@ struct PlanetMeshes {
     static std::shared_ptr<engine::Mesh> Rock(int variant);
     // The core: a faceted gem-like sphere of radius 0.5.
     static std::shared_ptr<engine::Mesh> Core();
-    // Two flattened blades across a small hub, spinning about the local Y axis.
+    // Three flattened blades around a small hub, spinning about the local Y axis.
     static std::shared_ptr<engine::Mesh> Propeller();
     // A soft halo shell around the core (a sphere with its normals facing outwards, drawn additively).
     static std::shared_ptr<engine::Mesh> Halo();

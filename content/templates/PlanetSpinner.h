@@ -14,7 +14,8 @@ class PlanetSpinner : public engine::Component {
 
     void OnUpdate() override {
         engine::Transform& t = GetTransform();
-        t.SetLocalRotation(t.LocalRotation() * engine::math::AngleAxis(degreesPerSecond * engine::Time::Delta(), axis));
+        t.SetLocalRotation(t.LocalRotation() *
+                           engine::math::AngleAxis(degreesPerSecond * engine::Time::Delta(), axis));
     }
 };
 

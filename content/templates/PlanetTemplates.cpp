@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "content/templates/PlanetMeshes.h"
 #include "content/templates/PlanetPopIn.h"
 #include "content/templates/PlanetSpinner.h"
@@ -204,12 +206,13 @@ Vec3 PropellerSpinAxis() {
 Object* BuildPropeller(World& world) {
     static const auto mesh = PlanetMeshes::Propeller();
     Object* o = world.CreateObject("PropellerDecoration");
-    o->GetTransform().SetLocalScale(Vec3(0.6f));
+    o->GetTransform().SetLocalScale(Vec3(0.85f));
     Object* blades = world.CreateObject("Blades", &o->GetTransform());
     // The mesh spins about its own Y: stand it on the outward axis.
     const Vec3 axis = PropellerSpinAxis();
-    blades->GetTransform().SetLocalRotation(engine::math::LookRotation(axis, std::abs(axis.y) > 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0)) *
-                                            engine::math::FromEuler(Vec3(90.0f, 0.0f, 0.0f)));
+    blades->GetTransform().SetLocalRotation(glm::rotation(Vec3(0.0f, 1.0f, 0.0f), axis));
+    // On top of its bubble (radius 0.5), not inside it.
+    blades->GetTransform().SetLocalPosition(axis * (0.58f / 0.85f));
     blades->AddComponent<engine::MeshRenderer>(mesh, PropellerMaterial());
     auto* spin = blades->AddComponent<PlanetSpinner>();
     spin->axis = Vec3(0.0f, 1.0f, 0.0f);
@@ -272,20 +275,55 @@ struct RotationEntry {
 
 // Slow, readable turns: the planet must stay aimable. Every pattern loops for ever.
 const RotationEntry kRotations[] = {
-    {PlanetTemplates::kDefaultRotation, game::RotationDescription::Kind::Rotate, {0, 360, 0}, 80.0f,
-     engine::RotateMode::FastBeyond360, engine::Ease::Linear, engine::LoopType::Incremental},
-    {"rot.spinY", game::RotationDescription::Kind::Rotate, {0, 360, 0}, 30.0f, engine::RotateMode::FastBeyond360,
-     engine::Ease::Linear, engine::LoopType::Incremental},
-    {"rot.spinYFast", game::RotationDescription::Kind::Rotate, {0, 360, 0}, 18.0f, engine::RotateMode::FastBeyond360,
-     engine::Ease::Linear, engine::LoopType::Incremental},
-    {"rot.spinX", game::RotationDescription::Kind::Rotate, {360, 0, 0}, 40.0f, engine::RotateMode::FastBeyond360,
-     engine::Ease::Linear, engine::LoopType::Incremental},
-    {"rot.diagonal", game::RotationDescription::Kind::Rotate, {360, 360, 0}, 45.0f, engine::RotateMode::FastBeyond360,
-     engine::Ease::Linear, engine::LoopType::Incremental},
-    {"rot.tiltWobble", game::RotationDescription::Kind::LocalRotate, {25, 0, 15}, 4.0f, engine::RotateMode::Fast,
-     engine::Ease::InOutSine, engine::LoopType::Yoyo},
-    {"rot.pingPong", game::RotationDescription::Kind::LocalRotate, {0, 120, 0}, 6.0f, engine::RotateMode::Fast,
-     engine::Ease::InOutQuad, engine::LoopType::Yoyo},
+    {PlanetTemplates::kDefaultRotation,
+     game::RotationDescription::Kind::Rotate,
+     {0, 360, 0},
+     80.0f,
+     engine::RotateMode::FastBeyond360,
+     engine::Ease::Linear,
+     engine::LoopType::Incremental},
+    {"rot.spinY",
+     game::RotationDescription::Kind::Rotate,
+     {0, 360, 0},
+     30.0f,
+     engine::RotateMode::FastBeyond360,
+     engine::Ease::Linear,
+     engine::LoopType::Incremental},
+    {"rot.spinYFast",
+     game::RotationDescription::Kind::Rotate,
+     {0, 360, 0},
+     18.0f,
+     engine::RotateMode::FastBeyond360,
+     engine::Ease::Linear,
+     engine::LoopType::Incremental},
+    {"rot.spinX",
+     game::RotationDescription::Kind::Rotate,
+     {360, 0, 0},
+     40.0f,
+     engine::RotateMode::FastBeyond360,
+     engine::Ease::Linear,
+     engine::LoopType::Incremental},
+    {"rot.diagonal",
+     game::RotationDescription::Kind::Rotate,
+     {360, 360, 0},
+     45.0f,
+     engine::RotateMode::FastBeyond360,
+     engine::Ease::Linear,
+     engine::LoopType::Incremental},
+    {"rot.tiltWobble",
+     game::RotationDescription::Kind::LocalRotate,
+     {25, 0, 15},
+     4.0f,
+     engine::RotateMode::Fast,
+     engine::Ease::InOutSine,
+     engine::LoopType::Yoyo},
+    {"rot.pingPong",
+     game::RotationDescription::Kind::LocalRotate,
+     {0, 120, 0},
+     6.0f,
+     engine::RotateMode::Fast,
+     engine::Ease::InOutQuad,
+     engine::LoopType::Yoyo},
 };
 
 Object* BuildRotation(World& world, const RotationEntry& entry) {
@@ -350,24 +388,28 @@ std::vector<engine::Template> PlanetTemplates::BubbleTemplates(const TemplateLib
     const engine::Template fine = library.Get(kBubbleFine);
     const engine::Template medium = library.Get(kBubbleMedium);
     const engine::Template coarse = library.Get(kBubbleCoarse);
-    // Index = radius: 0..3 fine, 4..6 medium, 7 and beyond coarse.
-    return {fine, fine, fine, fine, medium, medium, medium, coarse};
+    // Index = radius: 0..3 fine, 4..9 medium, 10 and beyond coarse.
+    return {fine, fine, fine, fine, medium, medium, medium, medium, medium, medium, coarse};
 }
 
 std::vector<engine::Template> PlanetTemplates::BubbleTemplatesLowQuality(const TemplateLibrary& library) {
     const engine::Template medium = library.Get(kBubbleMedium);
     const engine::Template coarse = library.Get(kBubbleCoarse);
-    return {medium, medium, medium, medium, coarse, coarse, coarse, coarse};
+    return {medium, medium, medium, medium, coarse, coarse, coarse, coarse, coarse, coarse, coarse};
 }
 
 void PlanetTemplates::NamePhysicsLayers() {
-    for (const char* name : {"SphereLayer1", "SphereLayer2", "SphereLayer3", "Bubble", "Bubble2", "Bubble3"}) {
+    for (const char* name :
+         {"SphereLayer1", "SphereLayer2", "SphereLayer3", "Bubble", "Bubble2", "Bubble3"}) {
         if (engine::Physics::LayerByName(name) >= 0) continue;
         bool named = false;
-        // Layers 0..7 are the engine's own and the ones content names first; the planet takes free ones above.
+        // Layers 0..7 are the engine's own and the ones content names first; the planet takes free ones
+        // above.
         for (int layer = 8; layer < engine::Physics::kLayerCount && !named; ++layer)
-            if (engine::Physics::NameOfLayer(layer).empty()) named = engine::Physics::SetLayerName(layer, name);
-        if (!named) engine::Log::Warning(engine::Log::Cat("PlanetTemplates: no free physics layer for '", name, "'"));
+            if (engine::Physics::NameOfLayer(layer).empty())
+                named = engine::Physics::SetLayerName(layer, name);
+        if (!named)
+            engine::Log::Warning(engine::Log::Cat("PlanetTemplates: no free physics layer for '", name, "'"));
     }
 }
 

@@ -22,9 +22,11 @@ struct PlanetTemplates {
     static constexpr const char* kHitEffect = "fx.hit";
     static constexpr const char* kDefaultRotation = "rot.slowSpinY";
 
-    // The radius of a bubble's sphere collider (world units at scale 1). Below the bubbles' spacing of
-    // about 0.475, and far below the three units between shells on the same physics layer, so the
-    // build's zone search (1.1 units around a bubble) only ever reaches bubbles of its own shell.
+    // The radius of a bubble's sphere collider (world units at scale 1). Neighbouring bubbles of a
+    // shell are 0.84 to 0.95 apart and the second ring of neighbours starts near 1.65: with 0.45 the
+    // build's zone search (colliders within 1.1 of a bubble's centre, so centres within 1.55) reaches
+    // the six to nine adjacent bubbles of its own shell and never the ring beyond, nor a shell on the
+    // same physics layer (three units away).
     static constexpr float kBubbleColliderRadius = 0.45f;
 
     // Registers every planet template that is not registered yet and fills game::PlanetIndex.
@@ -33,7 +35,7 @@ struct PlanetTemplates {
     static std::vector<std::string> RotationPatternNames();
 
     // GameManager's bubble templates, index = layer radius (the last entry serves every larger
-    // radius): fine spheres on the smallest planets, 60-triangle ones from radius 7 on, where a
+    // radius): fine spheres on the smallest planets, 60-triangle ones from radius 10 on, where a
     // bubble covers only a few pixels and a planet may hold fifteen thousand of them.
     static std::vector<engine::Template> BubbleTemplates(const TemplateLibrary& library);
     // The same list one step coarser, for weak graphics chips.

@@ -3,3 +3,4 @@ list(APPEND CONTENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PlanetMeshes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlanetTemplates.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/shooting_sources.cmake)

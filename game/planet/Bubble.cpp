@@ -13,14 +13,19 @@
 namespace game {
 
 Bubble::Bubble(SphereLayer& layer, int index, const engine::Vec3& localPosition, int physicsLayer)
-    : _localPosition(localPosition), _index(index), _layer(&layer), _physicsLayer(static_cast<int8_t>(physicsLayer)) {}
+    : _localPosition(localPosition),
+      _index(index),
+      _layer(&layer),
+      _physicsLayer(static_cast<int8_t>(physicsLayer)) {}
 
 BubbleFallState& Bubble::Fall() {
     if (!_fall) _fall = std::make_unique<BubbleFallState>();
     return *_fall;
 }
 
-const BubblePrototype* Bubble::Prototype() const { return _layer->Prototype(); }
+const BubblePrototype* Bubble::Prototype() const {
+    return _layer->Prototype();
+}
 
 void Bubble::AddPropeller(engine::Object* decoration) {
     _isPropeller = true;
@@ -72,7 +77,9 @@ int Bubble::VertexCount() const {
     return prototype ? prototype->VertexCount() : 0;
 }
 
-engine::Object* Bubble::SceneObject() const { return _object.Id().index != 0 ? _object.Get() : nullptr; }
+engine::Object* Bubble::SceneObject() const {
+    return _object.Id().index != 0 ? _object.Get() : nullptr;
+}
 
 engine::Object* Bubble::Realize() {
     if (engine::Object* existing = _object.Get()) return existing;
@@ -84,10 +91,12 @@ engine::Object* Bubble::Realize() {
     engine::Transform* parent = _layer->BubblesRoot();
     engine::World& world = _layer->GetWorld();
     const engine::Vec3 position = Position();
-    engine::Object* o = world.Instantiate(prototype->bubbleTemplate, position, engine::math::Identity(), parent);
+    engine::Object* o =
+        world.Instantiate(prototype->bubbleTemplate, position, engine::math::Identity(), parent);
     if (!o) return nullptr;
     o->SetLayer(_physicsLayer);
-    if (auto* renderer = o->GetComponentInChildren<engine::MeshRenderer>(true)) renderer->OwnMaterial()->SetColor(color);
+    if (auto* renderer = o->GetComponentInChildren<engine::MeshRenderer>(true))
+        renderer->OwnMaterial()->SetColor(color);
     _object = o;
     if (!_hasCollider) RemoveCollider();
     if (auto* body = o->GetComponent<engine::RigidBody>()) Fall().rb = body;

@@ -37,12 +37,12 @@ class Bubble {
     Bubble& operator=(Bubble&&) = delete;
 
     // ---- what a bubble is while it waits in its zone ----
-    bool isBonus = false;           // a bonus level's bubble: it turns into a coin when released
-    engine::Color color;            // also the colour its material is drawn with
-    bool isAssignedToZone = false;  // taken into a zone; the zone search's "visited" mark
+    bool isBonus = false;            // a bonus level's bubble: it turns into a coin when released
+    engine::Color color;             // also the colour its material is drawn with
+    bool isAssignedToZone = false;   // taken into a zone; the zone search's "visited" mark
     ColorZone* colorZone = nullptr;  // the zone that owns it
     engine::Ref<engine::Object> bubbleDecoration;  // the propeller decoration shown on it, if any
-    engine::Ref<BubbleRock> bubbleRock;             // the rock that covers it, if any
+    engine::Ref<BubbleRock> bubbleRock;            // the rock that covers it, if any
     bool IsPropeller() const { return _isPropeller; }
     // Marks the bubble as a propeller bubble showing the decoration.
     void AddPropeller(engine::Object* decoration);

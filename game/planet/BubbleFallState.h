@@ -22,7 +22,7 @@ struct BubbleFallState {
     float _layerRadius = 0.0f;
     engine::Vec3 _targetPos{0.0f};
     ActiveBubbleManager* _bubbleManager = nullptr;
-    float _correctiveStrength = 12.0f;   // the sideways pull toward the funnel's axis
+    float _correctiveStrength = 12.0f;  // the sideways pull toward the funnel's axis
     float _maxHorizontalDistance = 5.0f;
     bool hasSpecialMaterial = false;
     std::shared_ptr<engine::Material> startMaterial;

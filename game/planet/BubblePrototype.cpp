@@ -10,7 +10,9 @@
 
 namespace game {
 
-int BubblePrototype::VertexCount() const { return mesh ? mesh->VertexCount() : 0; }
+int BubblePrototype::VertexCount() const {
+    return mesh ? mesh->VertexCount() : 0;
+}
 
 std::shared_ptr<const BubblePrototype> BubblePrototype::FromTemplate(engine::World& world,
                                                                      const engine::Template& t) {

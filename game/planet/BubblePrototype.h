@@ -33,7 +33,8 @@ class BubblePrototype {
     // Builds one instance of the template under an inactive holder (so none of its hooks runs and
     // nothing enters physics), reads it and destroys it. A template that builds nothing gives a
     // prototype without a mesh and a diagnostic line.
-    static std::shared_ptr<const BubblePrototype> FromTemplate(engine::World& world, const engine::Template& t);
+    static std::shared_ptr<const BubblePrototype> FromTemplate(engine::World& world,
+                                                               const engine::Template& t);
 };
 
 }  // namespace game

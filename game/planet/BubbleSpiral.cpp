@@ -13,7 +13,7 @@ constexpr double kGoldenAngle = 2.3999631f;  // the float the layer lays its spi
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = kTwoPi / 2;
 // Margins against float rounding: positions are single precision, longitudes reach ~9000 radians.
-constexpr double kAngleMargin = 0.01;
+constexpr double kAngleMargin = 0.002;
 constexpr double kReachFactor = 1.001;
 constexpr double kReachMargin = 1e-3;
 
@@ -23,17 +23,15 @@ double Wrap(double a) {
     return a < 0.0 ? 0.0 : (a >= kTwoPi ? 0.0 : a);
 }
 
-// An upper bound of 2 asin(x) for x in [0, 1): tan(y) >= y, so asin(x) <= x / sqrt(1 - x^2).
-double HalfAngleBound(double x) { return 2.0 * x / std::sqrt(1.0 - x * x); }
-
 double SlackReach(float radius, float colliderRadius) {
     return (static_cast<double>(radius) + colliderRadius) * kReachFactor + kReachMargin;
 }
 
 }  // namespace
 
-void BubbleSpiral::Build(std::vector<engine::Vec3> locals, std::vector<engine::Vec3> centres, float layerRadius,
-                         float colliderRadius, const engine::Vec3& rootPosition, const engine::Quat& rootRotation) {
+void BubbleSpiral::Build(std::vector<engine::Vec3> locals, std::vector<engine::Vec3> centres,
+                         float layerRadius, float colliderRadius, const engine::Vec3& rootPosition,
+                         const engine::Quat& rootRotation) {
     Clear();
     _locals = std::move(locals);
     _centres = std::move(centres);
@@ -79,7 +77,8 @@ int BubbleSpiral::Runs(double yLow, double yHigh, double ring, double reach, Run
     // The heights whose rings reach: |y| between these (with margins for rounding).
     const double outer = ring + reach;
     const double inner = std::max(0.0, ring - reach);
-    const double lowest = std::max(0.0, std::sqrt(std::max(0.0, radius * radius - outer * outer)) * 0.999 - 1e-3);
+    const double lowest =
+        std::max(0.0, std::sqrt(std::max(0.0, radius * radius - outer * outer)) * 0.999 - 1e-3);
     const double highest = std::sqrt(std::max(0.0, radius * radius - inner * inner)) * 1.001 + 1e-3;
     int count = 0;
     // The upper side first: higher bubbles come earlier on the spiral.
@@ -110,16 +109,18 @@ void BubbleSpiral::EnsureSteps(int count) const {
     _steps.clear();
     _steps.reserve(static_cast<std::size_t>(count));
     for (int t = 0; t < count; ++t) _steps.push_back({Wrap(t * kGoldenAngle), t});
-    std::sort(_steps.begin(), _steps.end(),
-              [](const Step& a, const Step& b) { return a.angle < b.angle || (a.angle == b.angle && a.t < b.t); });
+    std::sort(_steps.begin(), _steps.end(), [](const Step& a, const Step& b) {
+        return a.angle < b.angle || (a.angle == b.angle && a.t < b.t);
+    });
     _bucketStart.assign(kBuckets + 1, static_cast<int>(_steps.size()));
     for (int i = static_cast<int>(_steps.size()) - 1; i >= 0; --i) {
-        const int bucket = std::min(kBuckets - 1, static_cast<int>(_steps[static_cast<std::size_t>(i)].angle * kBuckets / kTwoPi));
+        const int bucket = std::min(
+            kBuckets - 1, static_cast<int>(_steps[static_cast<std::size_t>(i)].angle * kBuckets / kTwoPi));
         _bucketStart[static_cast<std::size_t>(bucket)] = i;
     }
     for (int b = kBuckets - 1; b >= 0; --b)
-        _bucketStart[static_cast<std::size_t>(b)] =
-            std::min(_bucketStart[static_cast<std::size_t>(b)], _bucketStart[static_cast<std::size_t>(b) + 1]);
+        _bucketStart[static_cast<std::size_t>(b)] = std::min(_bucketStart[static_cast<std::size_t>(b)],
+                                                             _bucketStart[static_cast<std::size_t>(b) + 1]);
 }
 
 void BubbleSpiral::Query(const engine::Vec3& worldCentre, float radius, std::vector<int>& out,
@@ -127,21 +128,24 @@ void BubbleSpiral::Query(const engine::Vec3& worldCentre, float radius, std::vec
     out.clear();
     const int n = Count();
     if (n == 0 || radius < 0.0f) return;
-    const engine::Vec3 q = _identityRotation ? worldCentre - _rootPosition : _toLocal * (worldCentre - _rootPosition);
+    const engine::Vec3 q =
+        _identityRotation ? worldCentre - _rootPosition : _toLocal * (worldCentre - _rootPosition);
     const double ring = RingRadius(q);
     const double reach = SlackReach(radius, _colliderRadius);
     const double qy = q.y;
 
     auto test = [&](int j) {
         ++_tested;
-        if (engine::geometry::SpheresOverlap(worldCentre, radius, _centres[static_cast<std::size_t>(j)], _colliderRadius))
+        if (engine::geometry::SpheresOverlap(worldCentre, radius, _centres[static_cast<std::size_t>(j)],
+                                             _colliderRadius))
             out.push_back(j);
     };
 
-    // Far from the axis only bubbles of nearly the same longitude can be in reach.
+    // Far from the axis only bubbles of nearly the same longitude can be in reach: within
+    // 2 asin(reach / sqrt(spread)) <= 2 reach / sqrt(spread - reach^2) of it.
     const double spread = 4.0 * ring * ThinnestRing(qy - reach, qy + reach);
     double window = kPi;
-    if (spread > 4.0 * reach * reach) window = HalfAngleBound(reach / std::sqrt(spread)) + kAngleMargin;
+    if (spread > 4.0 * reach * reach) window = 2.0 * reach / std::sqrt(spread - reach * reach) + kAngleMargin;
     if (window >= kPi) {
         // Near the axis: every bubble whose height and ring can be in reach.
         Run runs[2];
@@ -153,14 +157,17 @@ void BubbleSpiral::Query(const engine::Vec3& worldCentre, float radius, std::vec
         int first = 0, last = n - 1;
         if (_radius > 0.0f && n > 1) {
             const double steps = static_cast<double>(n - 1);
-            first = std::max(0, static_cast<int>(std::floor(steps * (1.0 - (qy + reach) / _radius) / 2.0)) - 1);
-            last = std::min(n - 1, static_cast<int>(std::ceil(steps * (1.0 - (qy - reach) / _radius) / 2.0)) + 1);
+            first =
+                std::max(0, static_cast<int>(std::floor(steps * (1.0 - (qy + reach) / _radius) / 2.0)) - 1);
+            last = std::min(n - 1,
+                            static_cast<int>(std::ceil(steps * (1.0 - (qy - reach) / _radius) / 2.0)) + 1);
         }
         if (first > last) return;
         const int span = last - first;
         EnsureSteps(span + 1);
         // Bubble first + t sits at longitude (first + t) g: the steps t whose own angle is near phi.
-        const double at = longitude ? *longitude : std::atan2(static_cast<double>(q.z), static_cast<double>(q.x));
+        const double at =
+            longitude ? *longitude : std::atan2(static_cast<double>(q.z), static_cast<double>(q.x));
         const double phi = Wrap(at - first * kGoldenAngle);
         auto scan = [&](double from, double to) {
             const int bucket = std::clamp(static_cast<int>(from * kBuckets / kTwoPi), 0, kBuckets - 1);
@@ -228,21 +235,24 @@ void BubbleSpiral::BuildNeighborLists(float queryRadius) {
         const double rise = n > 1 ? std::max(0.0, 2.0 * k * _radius / (n - 1) * 0.999 - 1e-3) : 0.0;
         offsets.push_back({k, s * s, rise * rise});
     }
-    constexpr int kRungs = 48;
+    constexpr int kRungs = 96;
     // Rung lists this short are walked as they are; longer ones (near the poles) are cut by the rings.
     constexpr std::size_t kShortList = 24;
-    constexpr double kRungRatio = 0.88;
+    constexpr double kRungRatio = 0.94;
     const double widest = 4.0 * static_cast<double>(_radius) * _radius;
-    std::vector<double> rungSpread(kRungs + 1);
+    std::vector<double> rungSpread(kRungs + 1), rungSpread2(kRungs + 1);
     std::vector<std::vector<int>> rungSteps(kRungs + 1);
     for (int r = 0; r <= kRungs; ++r) {
         // Rung kRungs stands for "no spread at all" (near the poles): every step in the band.
         rungSpread[static_cast<std::size_t>(r)] = r == kRungs ? 0.0 : widest * std::pow(kRungRatio, r);
+        rungSpread2[static_cast<std::size_t>(r)] =
+            rungSpread[static_cast<std::size_t>(r)] * rungSpread[static_cast<std::size_t>(r)];
         for (const Offset& o : offsets)
             if (rungSpread[static_cast<std::size_t>(r)] * o.closeness + o.rise2 <= reach2)
                 rungSteps[static_cast<std::size_t>(r)].push_back(o.k);
         // In ascending order, so that every bubble finds its forward neighbours already sorted.
-        std::sort(rungSteps[static_cast<std::size_t>(r)].begin(), rungSteps[static_cast<std::size_t>(r)].end());
+        std::sort(rungSteps[static_cast<std::size_t>(r)].begin(),
+                  rungSteps[static_cast<std::size_t>(r)].end());
     }
 
     // Forward pairs (i, j > i) in index order, each bubble's forward list ascending.
@@ -252,17 +262,20 @@ void BubbleSpiral::BuildNeighborLists(float queryRadius) {
     std::vector<int> smaller(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         const engine::Vec3& p = _locals[static_cast<std::size_t>(i)];
-        const double ring = RingRadius(p);
         const engine::Vec3& c = _centres[static_cast<std::size_t>(i)];
         const std::size_t begin = forward.size();
         auto test = [&](int j) {
             ++_tested;
-            if (engine::geometry::SpheresOverlap(c, queryRadius, _centres[static_cast<std::size_t>(j)], _colliderRadius))
+            if (engine::geometry::SpheresOverlap(c, queryRadius, _centres[static_cast<std::size_t>(j)],
+                                                 _colliderRadius))
                 forward.push_back(j);
         };
-        const double spread = 4.0 * ring * ThinnestRing(p.y - reach, p.y + reach);
+        // The spread squared, 16 r^2 r_min^2, needs no square root.
+        const double ring2 = static_cast<double>(p.x) * p.x + static_cast<double>(p.z) * p.z;
+        const double thinnest = ThinnestRing(p.y - reach, p.y + reach);
+        const double spread2 = 16.0 * ring2 * thinnest * thinnest;
         int rung = 0;
-        while (rung < kRungs && rungSpread[static_cast<std::size_t>(rung)] > spread) ++rung;
+        while (rung < kRungs && rungSpread2[static_cast<std::size_t>(rung)] > spread2) ++rung;
         const std::vector<int>& steps = rungSteps[static_cast<std::size_t>(rung)];
         if (steps.size() <= kShortList) {
             for (int k : steps)
@@ -271,7 +284,7 @@ void BubbleSpiral::BuildNeighborLists(float queryRadius) {
             // Near the poles the rings bound the candidates better: forward bubbles lie lower (from
             // p.y - reach to p.y) on rings within reach of this one.
             Run runs[2];
-            int runCount = Runs(p.y - reach, p.y, ring, reach, runs);
+            int runCount = Runs(p.y - reach, p.y, RingRadius(p), reach, runs);
             int kept = 0, candidates = 0;
             for (int r = 0; r < runCount; ++r) {
                 runs[r].first = std::max(runs[r].first, i + 1);

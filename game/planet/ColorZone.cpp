@@ -11,8 +11,10 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextRenderer.h"
 #include "game/planet/Bubble.h"
 #include "game/planet/BubblePrototype.h"
 #include "game/planet/BubbleRock.h"
@@ -75,18 +77,27 @@ std::vector<std::span<Bubble* const>> ColorZone::SplitIntoChunks(std::span<Bubbl
 void ColorZone::CombineGroup() {
     if (_isCombined) return;
     CalculateBounds();
-    BuildMergedMeshes(true);
+    BuildMergedMeshes(true, sphereLayer && sphereLayer->DefersMeshes());
     _isCombined = true;
 }
 
 void ColorZone::RecombineBubbles() {
     if (engine::Object* old = _merged.Get()) GetWorld().Destroy(old);
     _merged.Reset();
-    BuildMergedMeshes(false);
+    _pendingChunks.clear();
+    BuildMergedMeshes(false, false);
     _isCombined = true;
 }
 
-void ColorZone::BuildMergedMeshes(bool recordPositions) {
+void ColorZone::WritePendingMeshes() {
+    for (const PendingChunk& chunk : _pendingChunks)
+        if (engine::MeshRenderer* renderer = chunk.renderer.Get())
+            renderer->SetMesh(MergedMeshWriter::Write(
+                std::span<Bubble* const>(_bubbles).subspan(chunk.first, chunk.count)));
+    _pendingChunks.clear();
+}
+
+void ColorZone::BuildMergedMeshes(bool recordPositions, bool deferVertices) {
     engine::World& world = GetWorld();
     // At the world origin when the vertices are taken in world space, so that the meshes lie exactly
     // over their bubbles whatever the planet's rotation, and turn with the zone from then on.
@@ -100,12 +111,23 @@ void ColorZone::BuildMergedMeshes(bool recordPositions) {
     if (recordPositions) bubblePositions.reserve(bubblePositions.size() + _bubbles.size());
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const auto chunk = chunks[i];
-        engine::Object* part =
-            world.CreateObject("Merged_" + ColorText(color) + "_" + std::to_string(i), &merged->GetTransform());
+        engine::Object* part = world.CreateObject("Merged_" + ColorText(color) + "_" + std::to_string(i),
+                                                  &merged->GetTransform());
         part->SetLayer(zoneLayer);
         const Bubble& first = *chunk.front();
         std::shared_ptr<engine::Material> shared = first.Prototype() ? first.Prototype()->material : nullptr;
-        auto* renderer = part->AddComponent<engine::MeshRenderer>(MergedMeshWriter::Write(chunk), shared);
+        std::shared_ptr<engine::Mesh> mesh;
+        if (deferVertices) {
+            // Drawn (and written) only once its layer is shown; it already covers its bubbles.
+            mesh = std::make_shared<engine::Mesh>();
+            mesh->SetBounds(MergedMeshWriter::BoundsOf(chunk));
+        } else {
+            mesh = MergedMeshWriter::Write(chunk);
+        }
+        auto* renderer = part->AddComponent<engine::MeshRenderer>(std::move(mesh), shared);
+        if (deferVertices)
+            _pendingChunks.push_back(
+                {renderer, static_cast<std::size_t>(chunk.data() - _bubbles.data()), chunk.size()});
         // The chunk draws with its first bubble's material: the template's, in the bubble's colour.
         _mergedMaterial = renderer->OwnMaterial();
         _mergedMaterial->SetColor(first.color);
@@ -122,6 +144,21 @@ void ColorZone::SetMaterialOnAllMerged(const std::shared_ptr<engine::Material>& 
     if (!merged) return;
     for (auto* renderer : merged->GetComponentsInChildren<engine::MeshRenderer>(true))
         renderer->SetSharedMaterial(material);
+}
+
+void ColorZone::AddDebugTexts() {
+    engine::Object* label = GetWorld().CreateObject("DebugText", &GetTransform());
+    if (!bubblePositions.empty())
+        label->GetTransform().SetLocalPosition(bubblePositions[bubblePositions.size() / 2] * 1.25f);
+    auto* text = label->AddComponent<engine::TextRenderer>();
+    text->text = engine::Log::Cat("Neighbors: ", NeighborZones.Size(),
+                                  "\nInner Neighbors: ", InnerLayerNeighborZones.Size());
+    // About a bubble high: readable over the zone without hiding it.
+    text->fontSize = 0.4f;
+    text->alignment = engine::TextAlignment::Center;
+    text->verticalAlignment = engine::TextVerticalAlignment::Middle;
+    text->color = engine::Color::White();
+    text->billboard = true;
 }
 
 void ColorZone::RemoveBubblesFromCombinedMesh(const std::vector<Bubble*>& bubbles) {
@@ -161,7 +198,8 @@ engine::Bounds ColorZone::CalculateCombinedBounds() const {
 }
 
 glm::ivec3 ColorZone::GetGridCell(const Vec3& position, float gridSize) {
-    return {static_cast<int>(std::floor(position.x / gridSize)), static_cast<int>(std::floor(position.y / gridSize)),
+    return {static_cast<int>(std::floor(position.x / gridSize)),
+            static_cast<int>(std::floor(position.y / gridSize)),
             static_cast<int>(std::floor(position.z / gridSize))};
 }
 
@@ -222,8 +260,10 @@ bool ColorZone::AddPropeller() {
     if (!sphereLayer || sphereLayer->patternType != PatternType::Voronoi) return false;
     Bubble* b = GetCenterBubble();
     if (!b) return false;
-    const engine::Transform* levelTransform = sphereLayer->level ? &sphereLayer->level->GetTransform() : nullptr;
-    const Vec3 levelPosition = levelTransform ? levelTransform->Position() : sphereLayer->GetTransform().Position();
+    const engine::Transform* levelTransform =
+        sphereLayer->level ? &sphereLayer->level->GetTransform() : nullptr;
+    const Vec3 levelPosition =
+        levelTransform ? levelTransform->Position() : sphereLayer->GetTransform().Position();
     const Vec3 levelUp = levelTransform ? levelTransform->Up() : Vec3(0, 1, 0);
     const Vec3 toBubble = b->Position() - levelPosition;
     if (glm::dot(toBubble, toBubble) <= 0.0f) return false;
@@ -232,7 +272,8 @@ bool ColorZone::AddPropeller() {
 
     const engine::Template& decorationTemplate = PlanetIndex::Get().propellerBallDecoration;
     if (!decorationTemplate) {
-        engine::Log::Warning("AddPropeller: there is no propeller decoration template; the zone gets no propeller");
+        engine::Log::Warning(
+            "AddPropeller: there is no propeller decoration template; the zone gets no propeller");
         return false;
     }
     engine::Object* decoration = GetWorld().Instantiate(decorationTemplate, &GetTransform());
@@ -253,13 +294,13 @@ void ColorZone::CoverWithRock() {
         return;
     }
     // Seeded from the clock, not from the level: the rocks' tilt is not part of the level's design.
-    engine::RandomGenerator random(static_cast<int>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
+    engine::RandomGenerator random(
+        static_cast<int>(std::chrono::high_resolution_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
     auto next = [&random] { return static_cast<float>(random.NextUInt() >> 8) * (1.0f / 16777216.0f); };
 
     engine::World& world = GetWorld();
-    const engine::Transform* levelTransform = sphereLayer && sphereLayer->level ? &sphereLayer->level->GetTransform()
-                                                                               : nullptr;
+    const engine::Transform* levelTransform =
+        sphereLayer && sphereLayer->level ? &sphereLayer->level->GetTransform() : nullptr;
     const Vec3 levelPosition = levelTransform ? levelTransform->Position() : GetTransform().Position();
     engine::Transform& zone = GetTransform();
     for (Bubble* b : _bubbles) {
@@ -272,7 +313,8 @@ void ColorZone::CoverWithRock() {
         next();
         const float p = next();
         const float q = next();
-        const engine::Quat look = length < 0.00001f ? engine::math::Identity() : engine::math::LookRotation(h);
+        const engine::Quat look =
+            length < 0.00001f ? engine::math::Identity() : engine::math::LookRotation(h);
         const engine::Quat rotation = look * engine::math::FromEuler(Vec3(0.0f, 45.0f, 0.0f)) *
                                       engine::math::FromEuler(Vec3(0.0f, 20.0f * p, 20.0f * q));
         engine::Object* rock = world.Instantiate(rockTemplate, position, rotation);
@@ -283,8 +325,9 @@ void ColorZone::CoverWithRock() {
         const Vec3 scale = t.LocalScale();
         t.SetParent(&zone, false);
         const engine::Quat zoneRotation = zone.LocalRotation();
-        t.SetLocalPositionAndRotation(glm::inverse(zoneRotation) * (b->LocalPosition() - zone.LocalPosition()),
-                                      glm::inverse(zone.Rotation()) * rotation);
+        t.SetLocalPositionAndRotation(
+            glm::inverse(zoneRotation) * (b->LocalPosition() - zone.LocalPosition()),
+            glm::inverse(zone.Rotation()) * rotation);
         t.SetLocalScale(scale);
         b->bubbleRock = rock->GetComponent<BubbleRock>();
         if (!b->bubbleRock) engine::Log::Warning("CoverWithRock: the rock template carries no BubbleRock");

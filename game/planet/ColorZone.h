@@ -23,6 +23,7 @@
 
 namespace engine {
 class Material;
+class MeshRenderer;
 class Object;
 }  // namespace engine
 
@@ -54,9 +55,9 @@ class ColorZone : public engine::Component {
     // neighbour zones are known.
     std::vector<Bubble*> bubblesinNeighboringZones;
     bool hasDroppedrock = false;
-    engine::Vec3 _size{0.0f};    // of the box around the bubble centres (world space)
+    engine::Vec3 _size{0.0f};  // of the box around the bubble centres (world space)
     engine::Vec3 _center{0.0f};
-    engine::Ref<engine::Object> _merged;  // parent of the merged meshes
+    engine::Ref<engine::Object> _merged;                // parent of the merged meshes
     std::shared_ptr<engine::Material> _mergedMaterial;  // of the most recently built merged mesh
     bool Exploded = false;
     bool partiallyExploded = false;
@@ -98,6 +99,9 @@ class ColorZone : public engine::Component {
     bool HasRockBubbles() const;
     // Every merged mesh draws with the material from now on.
     void SetMaterialOnAllMerged(const std::shared_ptr<engine::Material>& material);
+    // A debugging aid: a label over the zone telling how many neighbour zones it has, in its layer
+    // and in the layer inside, turned toward the camera.
+    void AddDebugTexts();
 
     // The chunks the bubbles are merged in: consecutive runs whose vertex counts add up to at most
     // kMaxVerticesPerMesh (a single larger bubble gets a chunk of its own).
@@ -105,11 +109,22 @@ class ColorZone : public engine::Component {
     // The default text form of a colour, as the merged objects' names carry it.
     static std::string ColorText(const engine::Color& c);
 
+    // Merged meshes of a layer that starts hidden are built complete except for their vertices, which
+    // are written when the layer is first shown. Whether that is still to do, and doing it.
+    bool HasPendingMeshes() const { return !_pendingChunks.empty(); }
+    void WritePendingMeshes();
+
   private:
+    struct PendingChunk {
+        engine::Ref<engine::MeshRenderer> renderer;
+        std::size_t first = 0, count = 0;  // the chunk's run of Bubbles
+    };
+
     // Steps 2, 4 and 5 of a merge; recordPositions only for the first one.
-    void BuildMergedMeshes(bool recordPositions);
+    void BuildMergedMeshes(bool recordPositions, bool deferVertices);
 
     std::vector<Bubble*> _bubbles;
+    std::vector<PendingChunk> _pendingChunks;
     bool _isCombined = false;
 };
 

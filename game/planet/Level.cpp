@@ -39,8 +39,8 @@ int SphereLayerPhysicsLayer(int i) {
     const std::string name = "SphereLayer" + std::to_string(i % 3 + 1);
     const int layer = engine::Physics::LayerByName(name);
     if (layer < 0) {
-        engine::Log::Warning(Cat("Level: there is no physics layer named '", name, "'; layer ", i,
-                                 " uses the default layer"));
+        engine::Log::Warning(
+            Cat("Level: there is no physics layer named '", name, "'; layer ", i, " uses the default layer"));
         return engine::Physics::kDefaultLayer;
     }
     return layer;
@@ -50,15 +50,18 @@ std::string DescribeConfig(const LevelConfig& c) {
     return Cat("LevelConfig: type ", LevelConfig::LevelTypeName(c.levelType), ", layers ", c.layers,
                ", startRadius ", c.startRadius, ", seeds ", c.minSeeds, "..", c.maxSeeds, " +", c.extraSeeds,
                ", pattern ", PatternTypeName(c.PatternType), ", palette ",
-               c.colorPalette ? c.colorPalette->name : std::string("none"), ", satellites ", c.satellitesInLevel,
-               ", shield ", c.shieldTemplate ? c.shieldTemplate.Name() : std::string("none"), ", rotation ",
+               c.colorPalette ? c.colorPalette->name : std::string("none"), ", satellites ",
+               c.satellitesInLevel, ", shield ",
+               c.shieldTemplate ? c.shieldTemplate.Name() : std::string("none"), ", rotation ",
                c.rotationPattern ? c.rotationPattern.Name() : std::string("none"), ", propellerBubbleChance ",
                c.propellerBubbleChance, ", rockZoneChance ", c.rockZoneChance, ", noStar ", c.noStar);
 }
 
 }  // namespace
 
-game::Core* Level::Core() const { return _core.Get(); }
+game::Core* Level::Core() const {
+    return _core.Get();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Lifecycle
@@ -108,7 +111,9 @@ void Level::OnUpdate() {
     }
 }
 
-void Level::OnDestroy() { engine::Timers::Cancel(_occlusionTimer); }
+void Level::OnDestroy() {
+    engine::Timers::Cancel(_occlusionTimer);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Configuration
@@ -119,8 +124,8 @@ void Level::ChooseColors() {
     GameManager* manager = GameManager::Instance();
     const WorldConfig& world = manager->GetWorld();
     if (!world.autoColorPalettes.empty()) {
-        const auto& source =
-            world.autoColorPalettes[static_cast<std::size_t>(engine::Random::Int(0, static_cast<int>(world.autoColorPalettes.size())))];
+        const auto& source = world.autoColorPalettes[static_cast<std::size_t>(
+            engine::Random::Int(0, static_cast<int>(world.autoColorPalettes.size())))];
         std::vector<engine::Color> remaining = source ? source->colors : std::vector<engine::Color>{};
         int n = engine::Random::Int(world.autoColorPaletteMinColors, world.autoColorPaletteMaxColors + 1);
         n = std::min(n, static_cast<int>(remaining.size()));
@@ -135,28 +140,40 @@ void Level::ChooseColors() {
         return;
     }
     if (world.colorPalettes.empty()) {
-        engine::Log::Warning(Cat("Level: world '", world.worldId,
-                                 "' has neither auto colour palettes nor colour palettes; the level has no colours"));
+        engine::Log::Warning(
+            Cat("Level: world '", world.worldId,
+                "' has neither auto colour palettes nor colour palettes; the level has no colours"));
         return;
     }
-    LevelConfig->colorPalette =
-        world.colorPalettes[static_cast<std::size_t>(engine::Random::Int(0, static_cast<int>(world.colorPalettes.size())))];
+    LevelConfig->colorPalette = world.colorPalettes[static_cast<std::size_t>(
+        engine::Random::Int(0, static_cast<int>(world.colorPalettes.size())))];
+}
+
+int Level::CoreActivateHits(int zones, bool noStar, game::PatternType pattern) {
+    if (noStar) return -1;
+    // Double precision, as the game has always computed it.
+    const int x = std::max(4, static_cast<int>(std::ceil(zones / 3.5 * 1.100000023841858)));
+    int hits = std::min(x + 1, 10);
+    if (pattern == PatternType::Striped && hits >= 7) hits = 6;
+    return hits;
+}
+
+int Level::LastSatelliteShot(int zones) {
+    return std::max(15, static_cast<int>(std::floor(zones * 1.5)));
+}
+
+int Level::RockZoneCount(float rockZoneChance, int candidates) {
+    return engine::math::RoundToInt(rockZoneChance * static_cast<float>(candidates));
 }
 
 void Level::PrepareCoreActivation(int zones) {
-    if (LevelConfig->noStar) {
-        coreActivateHits = -1;
-        return;
-    }
-    const int x = std::max(4, static_cast<int>(std::ceil(zones / 3.5 * 1.100000023841858)));
-    coreActivateHits = std::min(x + 1, 10);
-    if (LevelConfig->PatternType == PatternType::Striped && coreActivateHits >= 7) coreActivateHits = 6;
+    coreActivateHits = CoreActivateHits(zones, LevelConfig->noStar, LevelConfig->PatternType);
 }
 
 void Level::DrawSatelliteShots(int zones) {
     satelliteShots.clear();
     engine::Log::Info(Cat("satInLevel:", LevelConfig->satellitesInLevel));
-    const int last = std::max(15, static_cast<int>(std::floor(zones * 1.5)));
+    const int last = LastSatelliteShot(zones);
     // Not the level generator: the shots differ from play to play.
     std::random_device device;
     engine::RandomGenerator random(static_cast<int>(device() & 0x7FFFFFFF));
@@ -195,8 +212,10 @@ void Level::Build() {
     if (const engine::Template& coreTemplate = PlanetIndex::Get().coreTemplate) {
         if (engine::Object* coreObject = world.Instantiate(coreTemplate, &self)) {
             auto* core = coreObject->GetComponentInChildren<game::Core>(true);
-            if (core) core->level = this;
-            else engine::Log::Warning("Level: the core template carries no Core");
+            if (core)
+                core->level = this;
+            else
+                engine::Log::Warning("Level: the core template carries no Core");
             _core = core;
             const float scale = static_cast<float>(config.startRadius) * 0.25f + 1.75f;
             coreObject->GetTransform().SetLocalScale(Vec3(scale));
@@ -226,6 +245,8 @@ void Level::Build() {
 
         layer->activeBubbleManager = _activeBubbleManager.get();
         layer->level = this;
+        // Hidden from the first occlusion check on, behind the intact shell three layers out.
+        layer->SetDefersMeshes(i + 3 < config.layers);
         layer->Generate(inner);
         _sphereLayers.push_back(layer);
 
@@ -256,7 +277,7 @@ void Level::CoverRockZones() {
         if (layer->radius <= 7.0f)
             candidates.insert(candidates.end(), layer->colorZones.begin(), layer->colorZones.end());
     // Halves round to the even neighbour: 2.5 zones are 2, 3.5 are 4.
-    const int count = engine::math::RoundToInt(LevelConfig->rockZoneChance * static_cast<float>(candidates.size()));
+    const int count = RockZoneCount(LevelConfig->rockZoneChance, static_cast<int>(candidates.size()));
     std::vector<ColorZone*> chosen;
     while (static_cast<int>(chosen.size()) < count && !candidates.empty()) {
         const int pick = engine::Random::Int(0, static_cast<int>(candidates.size()));
@@ -338,11 +359,14 @@ int Level::CalculateMinimumNumberOfBallsNeededToFinish() const {
     return count;
 }
 
-bool Level::IsInnerLayerIntact() const { return _sphereLayers.empty() || _sphereLayers.front()->IsIntact(); }
+bool Level::IsInnerLayerIntact() const {
+    return _sphereLayers.empty() || _sphereLayers.front()->IsIntact();
+}
 
 void Level::AddShield() {
     const engine::Template& shieldTemplate = LevelConfig->shieldTemplate;
-    engine::Object* shield = GetWorld().Instantiate(shieldTemplate, GetTransform().Position(), engine::math::Identity());
+    engine::Object* shield =
+        GetWorld().Instantiate(shieldTemplate, GetTransform().Position(), engine::math::Identity());
     if (!shield) return;
     _shield = shield;
     const float extra = shieldExtraSize ? shieldExtraSize(*shield) : 0.0f;
@@ -372,7 +396,8 @@ void Level::Show() {
             sequence.Insert(at, engine::Tweens::Move(t, t.Position(), 1.2f)
                                     .From(centre + kIntroDistance * d)
                                     .SetEase(engine::Ease::InOutExpo));
-            sequence.Insert(at + 0.05f, engine::Tweens::Scale(t, 1.0f, 1.0f).SetEase(engine::Ease::InOutExpo));
+            sequence.Insert(at + 0.05f,
+                            engine::Tweens::Scale(t, 1.0f, 1.0f).SetEase(engine::Ease::InOutExpo));
             ++b;
         }
     }

@@ -22,7 +22,6 @@
 #include "engine/tween/Sequence.h"
 #include "game/config/LevelConfig.h"
 
-
 namespace game {
 
 class ActiveBubbleManager;
@@ -87,6 +86,15 @@ class Level : public engine::Component {
 
     // The shield AddShield placed around the planet, if any (it stands on its own in the scene).
     engine::Object* Shield() const { return _shield.Get(); }
+    // The pure rules of the level's numbers.
+    // Consecutive zone hits that activate the core, from the zones to clear: between 5 and 10, at most
+    // 6 in a Striped level, -1 without core activation.
+    static int CoreActivateHits(int zones, bool noStar, game::PatternType pattern);
+    // Satellite shot numbers are drawn from 1 to this.
+    static int LastSatelliteShot(int zones);
+    // Rock-covered zones among the candidates: the chance's share, halves rounded to the even neighbour.
+    static int RockZoneCount(float rockZoneChance, int candidates);
+
     // How long the last Build() took, whole (layers, zones, neighbours, merges, rocks, effect pool).
     double LastBuildSeconds() const { return _buildSeconds; }
     // The running intro, if any.

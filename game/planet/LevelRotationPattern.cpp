@@ -63,8 +63,10 @@ engine::Tween CurveRotation(engine::Transform& transform, const RotationDescript
                 q = state->start * engine::math::FromEuler(d.endValue * c);
                 break;
         }
-        if (local) t.SetLocalRotation(q);
-        else t.SetRotation(q);
+        if (local)
+            t.SetLocalRotation(q);
+        else
+            t.SetRotation(q);
     };
     float seconds = d.duration;
     if (d.isSpeedBased && d.duration > 0.0f) {
@@ -72,8 +74,8 @@ engine::Tween CurveRotation(engine::Transform& transform, const RotationDescript
         const Vec3 a = glm::abs(d.endValue);
         seconds = std::max(a.x, std::max(a.y, a.z)) / d.duration;
     }
-    engine::Tween tween =
-        engine::Tweens::ToFloat([state] { return state->progress; }, apply, 1.0f, seconds).SetEase(engine::Ease::Linear);
+    engine::Tween tween = engine::Tweens::ToFloat([state] { return state->progress; }, apply, 1.0f, seconds)
+                              .SetEase(engine::Ease::Linear);
     if (d.isFrom) tween.From();
     return tween;
 }
@@ -100,8 +102,10 @@ void LevelRotationPattern::Setup() {
         tween = d.kind == RotationDescription::Kind::LocalRotate
                     ? engine::Tweens::LocalRotate(t, d.endValue, d.duration, d.rotateMode)
                     : engine::Tweens::Rotate(t, d.endValue, d.duration, d.rotateMode);
-        if (d.isFrom) tween.From(d.isRelative);
-        else tween.SetRelative(d.isRelative);
+        if (d.isFrom)
+            tween.From(d.isRelative);
+        else
+            tween.SetRelative(d.isRelative);
         tween.SetEase(d.easeType);
         if (d.isSpeedBased) tween.SetSpeedBased(true);
     }
@@ -112,7 +116,8 @@ void LevelRotationPattern::Setup() {
     tween.SetTarget(target ? static_cast<const engine::Referable*>(target) : &GetObject());
     tween.Play();
     rotationTween = tween;
-    engine::Log::Info(engine::Log::Cat("LevelRotationPattern: rotation created on '", level->GetObject().name, "'"));
+    engine::Log::Info(
+        engine::Log::Cat("LevelRotationPattern: rotation created on '", level->GetObject().name, "'"));
     // The description has done its work; it must not start a second rotation by itself.
     GetWorld().Destroy(authored);
 }

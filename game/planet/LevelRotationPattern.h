@@ -13,7 +13,7 @@ struct RotationDescription;
 
 class LevelRotationPattern : public engine::Component {
   public:
-    Level* level = nullptr;     // the level to rotate
+    Level* level = nullptr;       // the level to rotate
     engine::Tween rotationTween;  // the running rotation
 
     void Setup();

@@ -23,7 +23,9 @@ const engine::Mesh* MeshOf(const Bubble& b) {
     return p && p->mesh ? p->mesh.get() : nullptr;
 }
 
-glm::mat3 NormalMatrix(const Mat4& m) { return glm::transpose(glm::inverse(glm::mat3(m))); }
+glm::mat3 NormalMatrix(const Mat4& m) {
+    return glm::transpose(glm::inverse(glm::mat3(m)));
+}
 
 // The template's vertices carried through one linear part, written once per merged mesh.
 struct Shape {
@@ -77,6 +79,44 @@ void AppendShifted(std::vector<uint32_t>& target, const uint32_t* first, std::si
 }
 
 }  // namespace
+
+engine::Bounds MergedMeshWriter::BoundsOf(std::span<Bubble* const> bubbles) {
+    Vec3 lo(0.0f), hi(0.0f);
+    bool any = false;
+    auto grow = [&](const Vec3& a, const Vec3& b) {
+        lo = any ? glm::min(lo, a) : a;
+        hi = any ? glm::max(hi, b) : b;
+        any = true;
+    };
+    const BubblePrototype* shapeOf = nullptr;
+    const SphereLayer* shapeLayer = nullptr;
+    Shape shape;
+    Mat4 rootMatrix(1.0f);
+    for (const Bubble* b : bubbles) {
+        const engine::Mesh* mesh = MeshOf(*b);
+        if (!mesh || mesh->positions.empty()) continue;
+        if (!b->SceneObject()) {
+            if (b->Prototype() != shapeOf || &b->Layer() != shapeLayer) {
+                shapeOf = b->Prototype();
+                shapeLayer = &b->Layer();
+                const engine::Transform* root = shapeLayer->BubblesRoot();
+                rootMatrix = root ? root->LocalToWorldMatrix() : Mat4(1.0f);
+                const glm::mat3 scale(glm::vec3(shapeOf->scale.x, 0, 0), glm::vec3(0, shapeOf->scale.y, 0),
+                                      glm::vec3(0, 0, shapeOf->scale.z));
+                shape = Transformed(*mesh, glm::mat3(rootMatrix) * scale);
+            }
+            const Vec3 offset = Vec3(rootMatrix * engine::Vec4(b->LocalPosition(), 1.0f));
+            grow(shape.lo + offset, shape.hi + offset);
+        } else {
+            const Mat4 m = b->LocalToWorldMatrix();
+            for (const Vec3& v : mesh->positions) {
+                const Vec3 p = Vec3(m * engine::Vec4(v, 1.0f));
+                grow(p, p);
+            }
+        }
+    }
+    return engine::Bounds::FromMinMax(lo, hi);
+}
 
 std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> bubbles) {
     auto out = std::make_shared<engine::Mesh>();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <span>
 
+#include "engine/physics/Bounds.h"
+
 namespace engine {
 class Mesh;
 }
@@ -19,6 +21,8 @@ class Bubble;
 struct MergedMeshWriter {
     // A new mesh holding the bubbles in order (with positions, normals and indices; bounds set).
     static std::shared_ptr<engine::Mesh> Write(std::span<Bubble* const> bubbles);
+    // The bounds Write would give that mesh, without writing it.
+    static engine::Bounds BoundsOf(std::span<Bubble* const> bubbles);
 };
 
 }  // namespace game

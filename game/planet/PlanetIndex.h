@@ -16,7 +16,8 @@ struct PlanetIndex {
     engine::Template propellerBallDecoration;
     engine::Template defaultRotationPattern;  // a LevelRotationPattern template
     // Raised once when the core is hit; the rotation, the shield and the core-hit cascade listen.
-    std::shared_ptr<engine::EventChannel<>> coreHitEvent = std::make_shared<engine::EventChannel<>>("coreHitEvent");
+    std::shared_ptr<engine::EventChannel<>> coreHitEvent =
+        std::make_shared<engine::EventChannel<>>("coreHitEvent");
 
     static PlanetIndex& Get() {
         static PlanetIndex index;

@@ -41,8 +41,8 @@ struct RotationDescription {
     float delay = 0.0f;
     std::string id;
     bool autoKill = true;
-    bool isIndependentUpdate = false;  // unscaled time
-    bool isSpeedBased = false;         // the duration is degrees per second
+    bool isIndependentUpdate = false;    // unscaled time
+    bool isSpeedBased = false;           // the duration is degrees per second
     engine::Ref<engine::Object> target;  // the tween's target; none: the pattern's own object
 
     // The curve's value at t (clamped to its first and last keys); t itself without keys.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <string>
 
@@ -51,6 +52,12 @@ void SphereLayer::OnStart() {
     Combine();
 }
 
+void SphereLayer::OnEnable() {
+    // Shown again: a zone merged while the layer was to start hidden gets its vertices now.
+    for (ColorZone* zone : colorZones)
+        if (zone->HasPendingMeshes()) zone->WritePendingMeshes();
+}
+
 engine::Transform* SphereLayer::BubblesRoot() const {
     engine::Object* root = _bubblesRoot.Get();
     return root ? &root->GetTransform() : nullptr;
@@ -61,7 +68,9 @@ bool SphereLayer::OwnsBubble(const Bubble* bubble) const {
     return bubble >= _bubbles.data() && bubble < _bubbles.data() + _bubbles.size();
 }
 
-void SphereLayer::MarkCompleted() { _completed = true; }
+void SphereLayer::MarkCompleted() {
+    _completed = true;
+}
 
 void SphereLayer::OverlapBubbles(const Vec3& centre, float queryRadius, std::vector<Bubble*>& out,
                                  const double* longitude) const {
@@ -100,8 +109,8 @@ void SphereLayer::Generate(SphereLayer* innerLayer) {
 
     if (colors.empty()) {
         // Nothing to paint with: the layer stays empty, and an empty layer is a cleared one.
-        engine::Log::Warning(Cat("SphereLayer '", GetObject().name,
-                                 "': no colours to build the layer with; it stays empty"));
+        engine::Log::Warning(
+            Cat("SphereLayer '", GetObject().name, "': no colours to build the layer with; it stays empty"));
         seeds.clear();
         seedColors.clear();
         _completed = true;
@@ -157,17 +166,22 @@ int SphereLayer::ColorKey(std::size_t paletteIndex) const {
 }
 
 std::size_t SphereLayer::ClosestSeed(const Vec3& position) const {
-    // Squared distances order the seeds as the distances do; the first of equally near seeds wins.
+    // Squared distances order the seeds as the distances do; the first of equally near seeds wins
+    // (a later seed replaces the best only when strictly nearer). Written without branches: which
+    // seed is nearest changes from bubble to bubble at random.
     const std::size_t count = _seedX.size();
+    const float* __restrict sx = _seedX.data();
+    const float* __restrict sy = _seedY.data();
+    const float* __restrict sz = _seedZ.data();
+    const float px = position.x, py = position.y, pz = position.z;
     std::size_t best = 0;
-    float bestDistance = 0.0f;
+    float bestDistance = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < count; ++i) {
-        const float dx = position.x - _seedX[i], dy = position.y - _seedY[i], dz = position.z - _seedZ[i];
+        const float dx = px - sx[i], dy = py - sy[i], dz = pz - sz[i];
         const float distance = dx * dx + dy * dy + dz * dz;
-        if (i == 0 || distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
+        const bool nearer = distance < bestDistance;
+        best = nearer ? i : best;
+        bestDistance = nearer ? distance : bestDistance;
     }
     return best;
 }
@@ -209,7 +223,8 @@ void SphereLayer::DistributeBubbles(SphereLayer* /*innerLayer*/) {
     const float height = GetTransform().Position().y;
     const Vec3 rootPosition = rootTransform.Position();
     const engine::Mat4 rootMatrix = rootTransform.LocalToWorldMatrix();
-    const bool bonus = level && level->LevelConfig && level->LevelConfig->levelType == LevelConfig::LevelType::Bonus;
+    const bool bonus =
+        level && level->LevelConfig && level->LevelConfig->levelType == LevelConfig::LevelType::Bonus;
 
     _bubbles.reserve(static_cast<std::size_t>(n));
     std::vector<Vec3> centres, locals;
@@ -249,7 +264,8 @@ std::vector<std::size_t> SphereLayer::ShuffledColors() {
     for (std::size_t i = 0; i < colors.size(); ++i) keys.push_back(engine::Random::Value());
     std::vector<std::size_t> order(colors.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     return order;
 }
 
@@ -257,7 +273,8 @@ void SphereLayer::AssignSpiralPatternColors() {
     if (radius < 5.0f || radius > 7.0f) return;
     const std::vector<std::size_t> shuffled = ShuffledColors();
     if (shuffled.size() < 2)
-        engine::Log::Warning("SphereLayer: a spiral needs two colours; the palette has one, so both arms share it");
+        engine::Log::Warning(
+            "SphereLayer: a spiral needs two colours; the palette has one, so both arms share it");
     const std::size_t a = shuffled[0];
     const std::size_t b = shuffled.size() > 1 ? shuffled[1] : shuffled[0];
     for (std::size_t i = 0; i < _bubbles.size(); ++i) {
@@ -287,7 +304,7 @@ void SphereLayer::AssignStripePatternColors() {
 // Zones
 
 std::pair<std::vector<Bubble*>, std::vector<Bubble*>> SphereLayer::GetNeighborsPhysics(Bubble& bubble,
-                                                                                      float threshold) {
+                                                                                       float threshold) {
     std::pair<std::vector<Bubble*>, std::vector<Bubble*>> result;
     auto& [group, touching] = result;
     if (!OwnsBubble(&bubble)) return result;
@@ -300,9 +317,11 @@ std::pair<std::vector<Bubble*>, std::vector<Bubble*>> SphereLayer::GetNeighborsP
     const Color start = bubble.color;
     const int startKey = bubble._colorKey;
 
-    std::vector<Bubble*> queue{&bubble};
+    std::vector<Bubble*>& queue = _searchQueue;
+    queue.clear();
+    queue.push_back(&bubble);
     _visitStamp[static_cast<std::size_t>(bubble.Index())] = serial;
-    std::vector<int> found;
+    std::vector<int>& found = _queryScratch;
     for (std::size_t head = 0; head < queue.size(); ++head) {
         Bubble& current = *queue[head];
         if (current.isAssignedToZone) continue;
@@ -317,7 +336,8 @@ std::pair<std::vector<Bubble*>, std::vector<Bubble*>> SphereLayer::GetNeighborsP
         }
         for (int index : reached) {
             Bubble& other = _bubbles[static_cast<std::size_t>(index)];
-            const bool same = startKey >= 0 && other._colorKey >= 0 ? other._colorKey == startKey : other.color == start;
+            const bool same =
+                startKey >= 0 && other._colorKey >= 0 ? other._colorKey == startKey : other.color == start;
             if (!same) {
                 touching.push_back(&other);
             } else if (_visitStamp[static_cast<std::size_t>(index)] != serial) {
@@ -361,8 +381,13 @@ void SphereLayer::AssignAndCombine(SphereLayer* innerLayer) {
     _colorZonesFromStart = static_cast<int>(colorZones.size());
 
     for (ColorZone* zone : colorZones) {
-        for (Bubble* other : zone->bubblesinNeighboringZones)
+        // Touching bubbles come in runs of one zone: the set is asked only when the zone changes.
+        const ColorZone* last = nullptr;
+        for (Bubble* other : zone->bubblesinNeighboringZones) {
+            if (other->colorZone == last) continue;
+            last = other->colorZone;
             if (other->colorZone && other->colorZone != zone) zone->NeighborZones.Add(other->colorZone);
+        }
         zone->bubblesinNeighboringZones.clear();
         zone->bubblesinNeighboringZones.shrink_to_fit();
         engine::Object& o = zone->GetObject();
@@ -380,7 +405,8 @@ void SphereLayer::AssignAndCombine(SphereLayer* innerLayer) {
             engine::Object& o = zone->GetObject();
             o.name += "_iZ: " + std::to_string(zone->InnerLayerNeighborZones.Size());
         }
-        engine::Log::Info(Cat("Time to find Inner Layer Neighbor Zones: ", SecondsSince(innerStarted), " seconds"));
+        engine::Log::Info(
+            Cat("Time to find Inner Layer Neighbor Zones: ", SecondsSince(innerStarted), " seconds"));
     }
 }
 

@@ -76,7 +76,8 @@ class SphereLayer : public engine::Component {
     // exactly its colour, each step reaching colliders within threshold of the current bubble's
     // centre; all of them are marked as assigned. Second: the bubbles of other colours met (repeats
     // kept).
-    std::pair<std::vector<Bubble*>, std::vector<Bubble*>> GetNeighborsPhysics(Bubble& bubble, float threshold);
+    std::pair<std::vector<Bubble*>, std::vector<Bubble*>> GetNeighborsPhysics(Bubble& bubble,
+                                                                              float threshold);
 
     // "AllBubblesDictionary": whether a bubble belongs to this layer.
     bool OwnsBubble(const Bubble* bubble) const;
@@ -100,11 +101,17 @@ class SphereLayer : public engine::Component {
     // Hit detection marks the layer cleared when its last zone is gone.
     void MarkCompleted();
 
+    // A layer that will start hidden behind intact shells merges its zones without writing the merged
+    // vertices yet; they are written the first time the layer is shown again.
+    void SetDefersMeshes(bool defer) { _defersMeshes = defer; }
+    bool DefersMeshes() const { return _defersMeshes; }
+
     // The number of bubble discs of radius r that fit on a sphere of radius R at 85 % coverage,
     // computed in single precision as the game always has.
     static int CalculateNumberOfBubbles(float largeSphereRadius, float bubbleRadius);
 
     void OnStart() override;
+    void OnEnable() override;
 
   private:
     void GenerateColorSeeds();
@@ -126,13 +133,15 @@ class SphereLayer : public engine::Component {
     std::shared_ptr<const BubblePrototype> _prototype;
     BubbleSpiral _spiral;  // the bubbles' colliders while the planet is being built
     mutable std::vector<int> _queryScratch;
-    std::vector<int> _seedKeys;         // per seed, the key of its colour
-    std::vector<int> _paletteKeys;      // per palette entry, its key
+    std::vector<Bubble*> _searchQueue;
+    std::vector<int> _seedKeys;                 // per seed, the key of its colour
+    std::vector<int> _paletteKeys;              // per palette entry, its key
     std::vector<float> _seedX, _seedY, _seedZ;  // the seeds, laid out for the nearest-seed scan
-    std::vector<uint32_t> _visitStamp;  // per bubble: the zone search that last visited it
+    std::vector<uint32_t> _visitStamp;          // per bubble: the zone search that last visited it
     uint32_t _searchSerial = 0;
     engine::Ref<engine::Object> _bubblesRoot;
     bool _completed = false;
+    bool _defersMeshes = false;
     bool _introPlaying = false;
 };
 

@@ -38,7 +38,8 @@ Spiral Layout(float radius, float height) {
 std::vector<int> BruteForce(const std::vector<Vec3>& centres, const Vec3& q, float radius, float collider) {
     std::vector<int> out;
     for (int j = 0; j < static_cast<int>(centres.size()); ++j)
-        if (engine::geometry::SpheresOverlap(q, radius, centres[static_cast<std::size_t>(j)], collider)) out.push_back(j);
+        if (engine::geometry::SpheresOverlap(q, radius, centres[static_cast<std::size_t>(j)], collider))
+            out.push_back(j);
     return out;
 }
 
@@ -94,7 +95,8 @@ TEST_P(BubbleSpiralMatchesBruteForce, NeighbourListsAndQueries) {
 
 INSTANTIATE_TEST_SUITE_P(Layers, BubbleSpiralMatchesBruteForce,
                          ::testing::Values(Case{2, 0, 0.45f}, Case{4, 3.1f, 0.45f}, Case{7, 4.3f, 0.25f},
-                                           Case{10, 5.8f, 0.45f}, Case{15, 7.3f, 0.45f}, Case{17, 6.1f, 0.5f}));
+                                           Case{10, 5.8f, 0.45f}, Case{15, 7.3f, 0.45f},
+                                           Case{17, 6.1f, 0.5f}));
 
 TEST(BubbleSpiral, AnswersWithTheLongitudeGivenAsTheQueryWouldWorkItOut) {
     Spiral outer = Layout(9.0f, 2.0f);

@@ -45,12 +45,13 @@ inline const engine::Color kGreen{0.34f, 0.8f, 0.35f, 1.0f};
 // A bubble template: a sphere mesh of the given detail and a sphere collider of the given radius.
 inline engine::Template BubbleTemplate(int subdivisions, float colliderRadius = 0.45f) {
     auto mesh = engine::Primitives::Icosphere(subdivisions, 0.5f);
-    return engine::Template("test.bubble" + std::to_string(subdivisions), [mesh, colliderRadius](engine::World& w) {
-        engine::Object* o = w.CreateObject("Bubble");
-        o->AddComponent<engine::MeshRenderer>(mesh, nullptr);
-        o->AddComponent<engine::SphereCollider>()->SetRadius(colliderRadius);
-        return o;
-    });
+    return engine::Template("test.bubble" + std::to_string(subdivisions),
+                            [mesh, colliderRadius](engine::World& w) {
+                                engine::Object* o = w.CreateObject("Bubble");
+                                o->AddComponent<engine::MeshRenderer>(mesh, nullptr);
+                                o->AddComponent<engine::SphereCollider>()->SetRadius(colliderRadius);
+                                return o;
+                            });
 }
 
 class PlanetTest : public ::testing::Test {
@@ -61,7 +62,8 @@ class PlanetTest : public ::testing::Test {
         engine::Dev::SetAuthoringEnvironment(false);
         engine::Log::SetEnabled(true);
         engine::Physics::ResetLayers();
-        for (const char* name : {"SphereLayer1", "SphereLayer2", "SphereLayer3", "Bubble", "Bubble2", "Bubble3"})
+        for (const char* name :
+             {"SphereLayer1", "SphereLayer2", "SphereLayer3", "Bubble", "Bubble2", "Bubble3"})
             engine::Physics::SetLayerName(nextLayer++, name);
         store = std::make_unique<engine::KeyValueStore>();
         ASSERT_TRUE(store->Open(":memory:"));
@@ -89,12 +91,10 @@ class PlanetTest : public ::testing::Test {
             o->AddComponent<game::BubbleRock>();
             return o;
         });
-        index.propellerBallDecoration = engine::Template("test.propeller", [](engine::World& wd) {
-            return wd.CreateObject("Propeller");
-        });
-        index.ballHitEffectTemplate = engine::Template("test.effect", [](engine::World& wd) {
-            return wd.CreateObject("HitEffect");
-        });
+        index.propellerBallDecoration = engine::Template(
+            "test.propeller", [](engine::World& wd) { return wd.CreateObject("Propeller"); });
+        index.ballHitEffectTemplate =
+            engine::Template("test.effect", [](engine::World& wd) { return wd.CreateObject("HitEffect"); });
         index.defaultRotationPattern = RotationTemplate(engine::Vec3(0, 360, 0), 10.0f);
         savedIndex = game::PlanetIndex::Get();
         game::PlanetIndex::Get() = index;
