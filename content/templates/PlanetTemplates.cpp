@@ -55,26 +55,29 @@ std::shared_ptr<Material> CoreMaterial() {
     static const std::shared_ptr<Material> m = [] {
         auto mat = Material::Create(engine::ShaderKind::Lit);
         mat->name = "Core";
-        mat->SetColor(Color(1.0f, 0.86f, 0.42f, 1.0f));
-        // Above 1: the facets glow on their own, whatever the light.
-        mat->SetColor("_EmissionColor", Color(1.5f, 1.05f, 0.35f, 1.0f));
+        mat->SetColor(Color(1.0f, 0.76f, 0.26f, 1.0f));
+        // A warm glow of its own, low enough that the facets still catch the light.
+        mat->SetColor("_EmissionColor", Color(0.85f, 0.45f, 0.08f, 1.0f));
         mat->SetFloat("_Smoothness", 0.9f);
-        mat->SetColor("_RimColor", Color(1.0f, 0.95f, 0.7f, 0.8f));
-        mat->SetFloat("_RimPower", 1.8f);
+        mat->SetColor("_RimColor", Color(1.0f, 0.9f, 0.55f, 0.9f));
+        mat->SetFloat("_RimPower", 2.0f);
         return mat;
     }();
     return m;
 }
 
+// A soft fresnel glow: black where it faces the camera, warm light toward its rim, added on top.
 std::shared_ptr<Material> HaloMaterial() {
     static const std::shared_ptr<Material> m = [] {
-        auto mat = Material::Create(engine::ShaderKind::Unlit);
+        auto mat = Material::Create(engine::ShaderKind::Lit);
         mat->name = "CoreHalo";
-        mat->SetColor(Color(1.0f, 0.78f, 0.3f, 0.35f));
+        mat->SetColor(Color::Black());
+        mat->SetFloat("_Smoothness", 0.0f);
+        mat->SetColor("_RimColor", Color(1.0f, 0.7f, 0.25f, 1.0f));
+        mat->SetFloat("_RimPower", 2.2f);
         mat->renderQueue = engine::RenderQueue::Transparent;
         mat->blend = engine::BlendMode::Additive;
         mat->depthWrite = false;
-        mat->cull = engine::CullMode::Front;
         return mat;
     }();
     return m;
@@ -350,18 +353,13 @@ void RegisterIfMissing(TemplateLibrary& library, const std::string& name, engine
 }  // namespace
 
 void PlanetTemplates::Register(TemplateLibrary& library) {
-    RegisterIfMissing(library, kBubbleFine, [](World& w) {
-        static const auto mesh = PlanetMeshes::FineBubble();
-        return BuildBubble(w, mesh);
-    });
-    RegisterIfMissing(library, kBubbleMedium, [](World& w) {
-        static const auto mesh = PlanetMeshes::MediumBubble();
-        return BuildBubble(w, mesh);
-    });
-    RegisterIfMissing(library, kBubbleCoarse, [](World& w) {
-        static const auto mesh = PlanetMeshes::CoarseBubble();
-        return BuildBubble(w, mesh);
-    });
+    // The bubble meshes are made here, once, rather than by the first level that needs them.
+    RegisterIfMissing(library, kBubbleFine,
+                      [mesh = PlanetMeshes::FineBubble()](World& w) { return BuildBubble(w, mesh); });
+    RegisterIfMissing(library, kBubbleMedium,
+                      [mesh = PlanetMeshes::MediumBubble()](World& w) { return BuildBubble(w, mesh); });
+    RegisterIfMissing(library, kBubbleCoarse,
+                      [mesh = PlanetMeshes::CoarseBubble()](World& w) { return BuildBubble(w, mesh); });
     RegisterIfMissing(library, kCore, BuildCore);
     RegisterIfMissing(library, kRock, BuildRock);
     RegisterIfMissing(library, kPropeller, BuildPropeller);

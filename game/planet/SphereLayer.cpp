@@ -193,7 +193,9 @@ Color SphereLayer::GetColorFromClosestSeed(const Vec3& position) const {
 
 void SphereLayer::SetBubbleColor(Bubble& bubble, const Color& c, int key) {
     bubble.color = c;
-    bubble._colorKey = static_cast<int16_t>(key);
+    // A key that does not fit leaves the bubble to the plain colour comparison.
+    bubble._colorKey =
+        key >= 0 && key <= std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(key) : int16_t{-1};
 }
 
 void SphereLayer::DistributeBubbles(SphereLayer* /*innerLayer*/) {
