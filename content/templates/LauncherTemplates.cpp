@@ -35,6 +35,11 @@ using engine::World;
 
 namespace {
 
+// The ball templates the launcher and the bar hand out.
+struct BallSet {
+    engine::Template normal, rainbow, bomb, propeller;
+};
+
 std::shared_ptr<Material> Lit(const Color& color, float smoothness = 0.6f) {
     auto mat = Material::Create(engine::ShaderKind::Lit);
     mat->SetColor(color);
@@ -68,7 +73,7 @@ std::shared_ptr<engine::Mesh> CannonMesh() {
     return mesh;
 }
 
-Object* BuildLauncher(World& w, const TemplateLibrary& library) {
+Object* BuildLauncher(World& w, const BallSet& balls) {
     Object* root = w.CreateObject("Launcher");
     Object* body = w.CreateObject("Cannon", &root->GetTransform());
     body->GetTransform().SetLocalPosition(Vec3(0.0f, -0.45f, 0.0f));
@@ -143,8 +148,8 @@ Object* BuildLauncher(World& w, const TemplateLibrary& library) {
     flash->duration = 0.12f;
 
     auto* shooter = root->AddComponent<game::BallShooter>();
-    shooter->ballTemplate = library.Get(BallTemplates::kNormal);
-    shooter->tempRainbowBallTemplate = library.Get(BallTemplates::kRainbow);
+    shooter->ballTemplate = balls.normal;
+    shooter->tempRainbowBallTemplate = balls.rainbow;
     shooter->shootPoint = shootPoint;
     shooter->trajectoryLineRenderer = lr;
     shooter->shootForce = BallTemplates::kShootForce;
@@ -201,18 +206,18 @@ Object* BuildButton(World& w, Object* parent, float x, const char* name, game::B
     return o;
 }
 
-Object* BuildBar(World& w, const TemplateLibrary& library) {
+Object* BuildBar(World& w, const BallSet& balls) {
     Object* bar = w.CreateObject("SpecialBallsBar");
     // Bottom left, clear of the launcher in the middle.
     auto* anchor = bar->AddComponent<game::ScreenAnchor>();
     anchor->bottom = 1.5f;
     anchor->left = 1.2f;
-    BuildButton(w, bar, 0.0f, "RainbowButton", game::BallType::Rainbow, library.Get(BallTemplates::kRainbow),
+    BuildButton(w, bar, 0.0f, "RainbowButton", game::BallType::Rainbow, balls.rainbow,
                 Color(1.0f, 0.6f, 0.9f, 1.0f));
-    BuildButton(w, bar, 1.2f, "BombButton", game::BallType::Bomb, library.Get(BallTemplates::kBomb),
+    BuildButton(w, bar, 1.2f, "BombButton", game::BallType::Bomb, balls.bomb,
                 Color(0.15f, 0.15f, 0.18f, 1.0f));
-    BuildButton(w, bar, 2.4f, "PropellerButton", game::BallType::Propeller,
-                library.Get(BallTemplates::kPropeller), Color(0.85f, 0.9f, 1.0f, 1.0f));
+    BuildButton(w, bar, 2.4f, "PropellerButton", game::BallType::Propeller, balls.propeller,
+                Color(0.85f, 0.9f, 1.0f, 1.0f));
     return bar;
 }
 
@@ -220,10 +225,14 @@ Object* BuildBar(World& w, const TemplateLibrary& library) {
 
 void LauncherTemplates::Register(TemplateLibrary& library) {
     BallTemplates::Register(library);
+    // The builders keep the ball templates themselves, not the library: a builder stored in the library
+    // that held the library would keep it alive for ever.
+    const BallSet balls{library.Get(BallTemplates::kNormal), library.Get(BallTemplates::kRainbow),
+                        library.Get(BallTemplates::kBomb), library.Get(BallTemplates::kPropeller)};
     if (!library.Has(kLauncher))
-        library.Register(kLauncher, [library](World& w) { return BuildLauncher(w, library); });
+        library.Register(kLauncher, [balls](World& w) { return BuildLauncher(w, balls); });
     if (!library.Has(kSpecialBallsBar))
-        library.Register(kSpecialBallsBar, [library](World& w) { return BuildBar(w, library); });
+        library.Register(kSpecialBallsBar, [balls](World& w) { return BuildBar(w, balls); });
 }
 
 }  // namespace content
