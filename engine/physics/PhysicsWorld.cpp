@@ -22,6 +22,19 @@ using bullet::ToBt;
 
 namespace {
 
+// Takes an item out of a list it keeps its own position in (item.*Index), by moving the last entry
+// into its place; the item's position becomes -1. An item that is not listed is left alone.
+template <class T, int T::*Index>
+void SwapRemove(std::vector<T*>& list, T& item) {
+    const int index = item.*Index;
+    if (index < 0) return;
+    T* last = list.back();
+    list[static_cast<std::size_t>(index)] = last;
+    last->*Index = index;
+    list.pop_back();
+    item.*Index = -1;
+}
+
 // Static spheres up to this radius are answered by the sphere hash; larger ones by Bullet's broadphase.
 constexpr float kHashMaxRadius = 1.0f;
 constexpr float kHashCellSize = 2.0f;
@@ -267,12 +280,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         DetachStatic(c);
     }
     RemoveQueryVolume(c);
-    const int index = c._listIndex;
-    Collider* last = _colliders.back();
-    _colliders[static_cast<std::size_t>(index)] = last;
-    last->_listIndex = index;
-    _colliders.pop_back();
-    c._listIndex = -1;
+    SwapRemove<Collider, &Collider::_listIndex>(_colliders, c);
     c._physics = nullptr;
     c._role = Collider::Role::None;
     c._childIndex = -1;
@@ -349,14 +357,7 @@ void PhysicsWorld::AttachStatic(Collider& c) {
 }
 
 void PhysicsWorld::InsertStaticObject(Collider& c) {
-    if (c._pendingIndex >= 0) {
-        const int index = c._pendingIndex;
-        Collider* last = _pending.back();
-        _pending[static_cast<std::size_t>(index)] = last;
-        last->_pendingIndex = index;
-        _pending.pop_back();
-        c._pendingIndex = -1;
-    }
+    SwapRemove<Collider, &Collider::_pendingIndex>(_pending, c);
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(c._shape.get());
     object->setWorldTransform(ToBt(c._pose.position, c._pose.rotation));
@@ -376,14 +377,7 @@ void PhysicsWorld::DetachStatic(Collider& c) {
         _hash->Remove(c._hashSlot);
         c._hashSlot = -1;
     }
-    if (c._pendingIndex >= 0) {
-        const int index = c._pendingIndex;
-        Collider* last = _pending.back();
-        _pending[static_cast<std::size_t>(index)] = last;
-        last->_pendingIndex = index;
-        _pending.pop_back();
-        c._pendingIndex = -1;
-    }
+    SwapRemove<Collider, &Collider::_pendingIndex>(_pending, c);
     if (c._inBullet) {
         _bt->world.removeCollisionObject(c._object.get());
         c._inBullet = false;
@@ -418,14 +412,7 @@ void PhysicsWorld::FlushQueryVolumes() {
 }
 
 void PhysicsWorld::RemoveQueryVolume(Collider& c) {
-    if (c._volumeIndex >= 0) {
-        const int index = c._volumeIndex;
-        Collider* last = _movedVolumes.back();
-        _movedVolumes[static_cast<std::size_t>(index)] = last;
-        last->_volumeIndex = index;
-        _movedVolumes.pop_back();
-        c._volumeIndex = -1;
-    }
+    SwapRemove<Collider, &Collider::_volumeIndex>(_movedVolumes, c);
     if (!c._queryLeaf) return;
     _bt->queryTree.remove(c._queryLeaf);
     c._queryLeaf = nullptr;
@@ -487,13 +474,8 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
         std::erase(_dirty, &b);
         b._queued = false;
     }
-    const int index = b._listIndex;
-    RigidBody* last = _bodies.back();
-    _bodies[static_cast<std::size_t>(index)] = last;
-    last->_listIndex = index;
-    _bodies.pop_back();
+    SwapRemove<RigidBody, &RigidBody::_listIndex>(_bodies, b);
     _bodyByObject.erase(&b.GetObject());
-    b._listIndex = -1;
     b._physics = nullptr;
 
     std::vector<Collider*> attached = std::move(b._attached);
