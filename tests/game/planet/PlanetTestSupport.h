@@ -4,6 +4,8 @@
 // entries filled with small templates, so that layers, zones and levels build exactly as in the game.
 #include <gtest/gtest.h>
 
+#include "support/FreshServices.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,10 +20,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/services/LocalDisplay.h"
-#include "engine/services/LocalHaptics.h"
-#include "engine/services/LocalSound.h"
-#include "engine/services/ScopedService.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/config/GameConfig.h"
 #include "game/planet/AuthoredRotation.h"
@@ -54,10 +52,8 @@ inline engine::Template BubbleTemplate(int subdivisions, float colliderRadius = 
                             });
 }
 
-class PlanetTest : public ::testing::Test {
+class PlanetTest : public ::testing::Test, protected testsupport::FreshServices {
   protected:
-    PlanetTest() : useSound(sound), useHaptics(haptics), useDisplay(display) {}
-
     void SetUp() override {
         engine::Dev::SetAuthoringEnvironment(false);
         engine::Log::SetEnabled(true);
@@ -170,12 +166,6 @@ class PlanetTest : public ::testing::Test {
     void Frame(float dt = 1.0f / 60.0f) { world->Frame(dt); }
 
     int nextLayer = 8;
-    engine::LocalSound sound;
-    engine::LocalHaptics haptics;
-    engine::LocalDisplay display;
-    engine::ScopedService<engine::ISound> useSound;
-    engine::ScopedService<engine::IHaptics> useHaptics;
-    engine::ScopedService<engine::IDisplay> useDisplay;
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::World> world;
     std::shared_ptr<game::GameConfig> config;

@@ -5,6 +5,8 @@
 // carries the level's configuration. Input goes through engine::Input::Inject, as a finger would.
 #include <gtest/gtest.h>
 
+#include "support/FreshServices.h"
+
 #include <memory>
 
 #include "content/templates/BallTemplates.h"
@@ -20,10 +22,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/services/LocalDisplay.h"
-#include "engine/services/LocalHaptics.h"
-#include "engine/services/LocalSound.h"
-#include "engine/services/ScopedService.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/config/GameConfig.h"
 #include "game/config/LevelConfig.h"
@@ -39,10 +37,8 @@ namespace shootingtest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-class ShootingTest : public ::testing::Test {
+class ShootingTest : public ::testing::Test, protected testsupport::FreshServices {
   protected:
-    ShootingTest() : useSound(sound), useHaptics(haptics), useDisplay(display) {}
-
     void SetUp() override {
         engine::Dev::SetAuthoringEnvironment(false);
         engine::Log::SetEnabled(true);
@@ -154,12 +150,6 @@ class ShootingTest : public ::testing::Test {
         Frames(1);
     }
 
-    engine::LocalSound sound;
-    engine::LocalHaptics haptics;
-    engine::LocalDisplay display;
-    engine::ScopedService<engine::ISound> useSound;
-    engine::ScopedService<engine::IHaptics> useHaptics;
-    engine::ScopedService<engine::IDisplay> useDisplay;
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::World> world;
     std::shared_ptr<game::GameConfig> config;

@@ -3,6 +3,8 @@
 // player's store, a world, local services of its own, a small gem catalogue and a log capture.
 #include <gtest/gtest.h>
 
+#include "support/FreshServices.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,10 +17,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Keyboard.h"
 #include "engine/resources/Resources.h"
-#include "engine/services/LocalDisplay.h"
-#include "engine/services/LocalHaptics.h"
-#include "engine/services/LocalSound.h"
-#include "engine/services/ScopedService.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/state/GameManager.h"
 #include "game/state/PlayerStore.h"
@@ -50,10 +48,8 @@ class TempFolder {
     std::filesystem::path _path;
 };
 
-class StateTest : public ::testing::Test {
+class StateTest : public ::testing::Test, protected testsupport::FreshServices {
   protected:
-    StateTest() : useSound(sound), useHaptics(haptics), useDisplay(display) {}
-
     void SetUp() override {
         engine::Dev::SetAuthoringEnvironment(false);
         engine::Log::SetEnabled(true);
@@ -109,12 +105,6 @@ class StateTest : public ::testing::Test {
     void Frame() { world->Frame(1.0f / 60.0f); }
 
     TempFolder folder;
-    engine::LocalSound sound;
-    engine::LocalHaptics haptics;
-    engine::LocalDisplay display;
-    engine::ScopedService<engine::ISound> useSound;
-    engine::ScopedService<engine::IHaptics> useHaptics;
-    engine::ScopedService<engine::IDisplay> useDisplay;
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::World> world;
     engine::LogCapture log;
