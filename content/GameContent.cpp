@@ -2,6 +2,7 @@
 
 #include "content/scenes/BootScene.h"
 #include "content/scenes/MainPlanetScene.h"
+#include "content/templates/GameIndex.h"
 #include "content/templates/LauncherTemplates.h"
 #include "content/templates/PlanetTemplates.h"
 #include "content/templates/TemplateLibrary.h"
@@ -32,6 +33,7 @@ game::GameManager* CreateGameManager(engine::World& world, const GameContent& co
     TemplateLibrary& templates = TemplateLibrary::Shared();
     PlanetTemplates::Register(templates);
     LauncherTemplates::Register(templates);
+    GameIndex::Register(templates);
     manager->bubbleTemplates = PlanetTemplates::BubbleTemplates(templates);
     manager->bubbleTemplatesLowQuality = PlanetTemplates::BubbleTemplatesLowQuality(templates);
     manager->gameConfig = content.gameConfig;

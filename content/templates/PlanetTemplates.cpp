@@ -23,7 +23,7 @@
 #include "game/planet/BubbleRock.h"
 #include "game/planet/Core.h"
 #include "game/planet/LevelRotationPattern.h"
-#include "game/planet/PlanetIndex.h"
+#include "game/state/Index.h"
 
 namespace content {
 
@@ -366,14 +366,15 @@ void PlanetTemplates::Register(TemplateLibrary& library) {
     RegisterIfMissing(library, kHitEffect, BuildHitEffect);
     for (const RotationEntry& entry : kRotations)
         RegisterIfMissing(library, entry.name, [&entry](World& w) { return BuildRotation(w, entry); });
+    NamePhysicsLayers();
+}
 
-    game::PlanetIndex& index = game::PlanetIndex::Get();
+void PlanetTemplates::FillIndex(game::Index& index, const TemplateLibrary& library) {
     index.coreTemplate = library.Get(kCore);
     index.ballHitEffectTemplate = library.Get(kHitEffect);
     index.bubbleRockTemplate = library.Get(kRock);
     index.propellerBallDecoration = library.Get(kPropeller);
     index.defaultRotationPattern = library.Get(kDefaultRotation);
-    NamePhysicsLayers();
 }
 
 std::vector<std::string> PlanetTemplates::RotationPatternNames() {

@@ -1,11 +1,15 @@
 #pragma once
 // The planet's templates: the bubbles (by layer radius, at three levels of detail), the core, the rock
 // cover, the propeller decoration, the pooled hit effect and the rotation patterns. Registering them
-// also fills the planet's registry entries (game::PlanetIndex) and names the planet's physics layers.
+// also names the planet's physics layers; FillIndex puts them into the game's registry.
 #include <string>
 #include <vector>
 
 #include "engine/core/Template.h"
+
+namespace game {
+class Index;
+}  // namespace game
 
 namespace content {
 
@@ -29,8 +33,10 @@ struct PlanetTemplates {
     // same physics layer (three units away).
     static constexpr float kBubbleColliderRadius = 0.45f;
 
-    // Registers every planet template that is not registered yet and fills game::PlanetIndex.
+    // Registers every planet template that is not registered yet and names the physics layers.
     static void Register(TemplateLibrary& library);
+    // The registry's planet entries: core, hit effect, rock, propeller decoration, default rotation.
+    static void FillIndex(game::Index& index, const TemplateLibrary& library);
     // The rotation patterns' names, the default one first.
     static std::vector<std::string> RotationPatternNames();
 

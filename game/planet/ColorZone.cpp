@@ -20,8 +20,8 @@
 #include "game/planet/BubbleRock.h"
 #include "game/planet/Level.h"
 #include "game/planet/MergedMeshWriter.h"
-#include "game/planet/PlanetIndex.h"
 #include "game/planet/SphereLayer.h"
+#include "game/state/Index.h"
 
 namespace game {
 
@@ -270,7 +270,7 @@ bool ColorZone::AddPropeller() {
     // Near the poles a propeller would spin edge-on to the player.
     if (std::abs(glm::dot(glm::normalize(toBubble), glm::normalize(levelUp))) >= 0.85f) return false;
 
-    const engine::Template& decorationTemplate = PlanetIndex::Get().propellerBallDecoration;
+    const engine::Template& decorationTemplate = Index::instance().propellerBallDecoration;
     if (!decorationTemplate) {
         engine::Log::Warning(
             "AddPropeller: there is no propeller decoration template; the zone gets no propeller");
@@ -288,7 +288,7 @@ bool ColorZone::AddPropeller() {
 }
 
 void ColorZone::CoverWithRock() {
-    const engine::Template& rockTemplate = PlanetIndex::Get().bubbleRockTemplate;
+    const engine::Template& rockTemplate = Index::instance().bubbleRockTemplate;
     if (!rockTemplate) {
         engine::Log::Warning("CoverWithRock: there is no rock template; the zone stays uncovered");
         return;

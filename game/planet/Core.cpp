@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "game/planet/PlanetIndex.h"
+#include "game/state/Index.h"
 
 namespace game {
 
@@ -23,7 +23,7 @@ void Core::Hit() {
     if (_isHit) return;
     // Marked before the listeners run, so that one of them reaching the core again changes nothing.
     _isHit = true;
-    if (const auto& channel = PlanetIndex::Get().coreHitEvent) channel->Raise();
+    if (const auto& channel = Index::instance().coreHitEvent) channel->Raise();
 }
 
 }  // namespace game

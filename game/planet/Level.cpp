@@ -18,9 +18,9 @@
 #include "game/planet/Core.h"
 #include "game/planet/LevelConfigChoice.h"
 #include "game/planet/LevelRotationPattern.h"
-#include "game/planet/PlanetIndex.h"
 #include "game/planet/SphereLayer.h"
 #include "game/state/GameManager.h"
+#include "game/state/Index.h"
 
 namespace game {
 
@@ -209,7 +209,7 @@ void Level::Build() {
     self.SetPosition(Vec3(0.0f, static_cast<float>(config.layers + config.startRadius) * 0.3f + 1.0f, 0.0f));
 
     // The core sits at the planet's centre but does not turn with the planet.
-    if (const engine::Template& coreTemplate = PlanetIndex::Get().coreTemplate) {
+    if (const engine::Template& coreTemplate = Index::instance().coreTemplate) {
         if (engine::Object* coreObject = world.Instantiate(coreTemplate, &self)) {
             auto* core = coreObject->GetComponentInChildren<game::Core>(true);
             if (core)
@@ -292,7 +292,7 @@ void Level::PrepareEffects() {
     engine::World& world = GetWorld();
     engine::Object* parent = world.CreateObject("BubbleHitEffects", &GetTransform());
     _effects = parent;
-    const engine::Template& effectTemplate = PlanetIndex::Get().ballHitEffectTemplate;
+    const engine::Template& effectTemplate = Index::instance().ballHitEffectTemplate;
     if (!effectTemplate) {
         engine::Log::Warning("Level: there is no hit effect template; hits show no effect");
         return;
@@ -415,7 +415,7 @@ void Level::Show() {
 
 void Level::InitRotation() {
     engine::Template rotationTemplate = LevelConfig ? LevelConfig->rotationPattern : engine::Template();
-    if (!rotationTemplate) rotationTemplate = PlanetIndex::Get().defaultRotationPattern;
+    if (!rotationTemplate) rotationTemplate = Index::instance().defaultRotationPattern;
     if (!rotationTemplate) return;
     engine::Object* o = GetWorld().Instantiate(rotationTemplate, &GetTransform());
     if (!o) return;

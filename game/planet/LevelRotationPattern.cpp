@@ -9,7 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/planet/AuthoredRotation.h"
 #include "game/planet/Level.h"
-#include "game/planet/PlanetIndex.h"
+#include "game/state/Index.h"
 
 namespace game {
 
@@ -123,12 +123,12 @@ void LevelRotationPattern::Setup() {
 }
 
 void LevelRotationPattern::OnStart() {
-    if (const auto& channel = PlanetIndex::Get().coreHitEvent)
+    if (const auto& channel = Index::instance().coreHitEvent)
         _coreHitListener = channel->AddListener([this] { OnCoreHit(); }, this);
 }
 
 void LevelRotationPattern::OnDestroy() {
-    if (const auto& channel = PlanetIndex::Get().coreHitEvent)
+    if (const auto& channel = Index::instance().coreHitEvent)
         if (_coreHitListener) channel->RemoveListener(_coreHitListener);
     _coreHitListener = 0;
 }

@@ -7,7 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "game/shooting/ShootingIndex.h"
+#include "game/state/Index.h"
 
 namespace game {
 
@@ -35,7 +35,7 @@ void Ball::OnShoot() {
 
 void Ball::CountMiss() {
     isActiveAndReadyToHit = false;
-    ShootingIndex::Get().onMissEvent->Raise();
+    Index::instance().onMissEvent->Raise();
 }
 
 void Ball::OnUpdate() {

@@ -6,9 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/render/TextRenderer.h"
-#include "game/shooting/ShootingIndex.h"
 #include "game/shooting/SmallSpecialBall.h"
 #include "game/state/GameManager.h"
+#include "game/state/Index.h"
 
 namespace game {
 
@@ -40,7 +40,7 @@ void SpecialBallButton::UpdateState() {
 
 void SpecialBallButton::OnPointerDown() {
     if (_isLocked || StockCount() == 0) return;
-    auto& index = ShootingIndex::Get();
+    auto& index = Index::instance();
     if (on) {
         on = false;
         if (onFeedback) onFeedback->Stop();

@@ -249,12 +249,12 @@ TEST_F(LevelTest, TheCoreWaitsHiddenAtThePlanetsCentre) {
     const float scale = static_cast<float>(level->LevelConfig->startRadius) * 0.25f + 1.75f;
     EXPECT_NEAR(core->GetTransform().LocalScale().x, scale, 1e-5f);
     int raised = 0;
-    const auto id = game::PlanetIndex::Get().coreHitEvent->AddListener([&] { ++raised; });
+    const auto id = game::Index::instance().coreHitEvent->AddListener([&] { ++raised; });
     core->Hit();
     core->Hit();
     EXPECT_TRUE(core->isHit());
     EXPECT_EQ(raised, 1);
-    game::PlanetIndex::Get().coreHitEvent->RemoveListener(id);
+    game::Index::instance().coreHitEvent->RemoveListener(id);
 }
 
 TEST_F(LevelTest, InnerLayersHideBehindAnIntactShellThreeLayersOut) {
@@ -344,7 +344,7 @@ TEST_F(LevelTest, TheIntroFliesTheZonesInThenTheRotationStarts) {
     Frame();
     EXPECT_GT(engine::math::Angle(before, level->GetTransform().Rotation()), 0.0f);
     for (int f = 0; f < 3; ++f) Frame();
-    game::PlanetIndex::Get().coreHitEvent->Raise();
+    game::Index::instance().coreHitEvent->Raise();
     EXPECT_FALSE(pattern->rotationTween.IsPlaying());
     const engine::Quat stopped = level->GetTransform().Rotation();
     for (int f = 0; f < 10; ++f) Frame();

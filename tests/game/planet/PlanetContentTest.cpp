@@ -27,9 +27,9 @@
 #include "game/planet/ColorZone.h"
 #include "game/planet/Level.h"
 #include "game/planet/LevelConfigChoice.h"
-#include "game/planet/PlanetIndex.h"
 #include "game/planet/SphereLayer.h"
 #include "game/state/GameManager.h"
+#include "game/state/Index.h"
 #include "game/state/PlayerStore.h"
 
 namespace {
@@ -137,7 +137,7 @@ TEST_F(PlanetContent, RegistersEveryTemplateTheDataAndTheRegistryName) {
             }
         }
     }
-    const game::PlanetIndex& index = game::PlanetIndex::Get();
+    const game::Index& index = game::Index::instance();
     EXPECT_EQ(index.coreTemplate.Name(), PlanetTemplates::kCore);
     EXPECT_EQ(index.defaultRotationPattern.Name(), PlanetTemplates::kDefaultRotation);
     for (const char* name : {"SphereLayer1", "SphereLayer2", "SphereLayer3", "Bubble", "Bubble2", "Bubble3"})

@@ -28,9 +28,9 @@
 #include "game/planet/Core.h"
 #include "game/planet/Level.h"
 #include "game/planet/LevelRotationPattern.h"
-#include "game/planet/PlanetIndex.h"
 #include "game/planet/SphereLayer.h"
 #include "game/state/GameManager.h"
+#include "game/state/Index.h"
 #include "game/state/PlayerStore.h"
 
 namespace planettest {
@@ -76,7 +76,7 @@ class PlanetTest : public ::testing::Test, protected testsupport::FreshServices 
         w.colorPalettes = {palette};
         config->worlds.push_back(w);
 
-        index = game::PlanetIndex();
+        index = game::Index();
         index.coreTemplate = engine::Template("test.core", [](engine::World& wd) {
             engine::Object* o = wd.CreateObject("Core");
             o->AddComponent<game::Core>();
@@ -92,15 +92,14 @@ class PlanetTest : public ::testing::Test, protected testsupport::FreshServices 
         index.ballHitEffectTemplate =
             engine::Template("test.effect", [](engine::World& wd) { return wd.CreateObject("HitEffect"); });
         index.defaultRotationPattern = RotationTemplate(engine::Vec3(0, 360, 0), 10.0f);
-        savedIndex = game::PlanetIndex::Get();
-        game::PlanetIndex::Get() = index;
+        game::Index::SetInstance(std::make_shared<game::Index>(index));
 
         manager = CreateManager();
     }
 
     void TearDown() override {
         world.reset();
-        game::PlanetIndex::Get() = savedIndex;
+        game::Index::SetInstance(nullptr);
         game::GameManager::ClearInstance();
         game::SetPlayerStore(nullptr);
         store.reset();
@@ -169,8 +168,7 @@ class PlanetTest : public ::testing::Test, protected testsupport::FreshServices 
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::World> world;
     std::shared_ptr<game::GameConfig> config;
-    game::PlanetIndex index;
-    game::PlanetIndex savedIndex;
+    game::Index index;
     game::GameManager* manager = nullptr;
     engine::LogCapture log;
 };

@@ -12,8 +12,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/planet/ColorZone.h"
 #include "game/shooting/BallGem.h"
-#include "game/shooting/ShootingIndex.h"
 #include "game/shooting/ShotColorChoice.h"
+#include "game/state/Index.h"
 
 namespace shootingtest {
 namespace {
@@ -177,7 +177,7 @@ TEST_F(Launcher, ASpecialShotTakesFromTheStockAndSwitchesItsButtonOff) {
     ASSERT_NE(bomb, nullptr);
     ASSERT_FALSE(bomb->IsLocked());
     // The match controller turns the bar's choice into ReplaceBall.
-    game::ShootingIndex::Get().selectSpecialBallEvent->AddListener(
+    game::Index::instance().selectSpecialBallEvent->AddListener(
         [this](engine::Template t) { shooter->ReplaceBall(t); }, shooter);
     Press(OnUI(bomb->GetObject()));
     Release(OnUI(bomb->GetObject()));
@@ -189,7 +189,7 @@ TEST_F(Launcher, ASpecialShotTakesFromTheStockAndSwitchesItsButtonOff) {
     EXPECT_EQ(manager->GetSpecialBallCount(game::BallType::Bomb), 1);
     EXPECT_EQ(shooter->ballsLeft->Value, 10) << "special balls do not count against the level";
     EXPECT_FALSE(bomb->isOn());
-    game::ShootingIndex::Get().selectSpecialBallEvent->RemoveListenersOf(shooter);
+    game::Index::instance().selectSpecialBallEvent->RemoveListenersOf(shooter);
 }
 
 TEST_F(Launcher, ForcedBallsAreFree) {
@@ -347,7 +347,7 @@ TEST_F(Balls, ANormalTrailTakesTheBallColourASpecialTrailKeepsItsOwn) {
 
 TEST_F(Balls, AFallingBallIsOneMissPastTheFunnelAndGoesAwayFarBelow) {
     int misses = 0;
-    const auto id = game::ShootingIndex::Get().onMissEvent->AddListener([&] { ++misses; });
+    const auto id = game::Index::instance().onMissEvent->AddListener([&] { ++misses; });
     game::Ball::findFunnelTarget = [] { return std::optional<Vec3>(Vec3(0, -12, 0)); };
     game::Ball* ball = Make(content::BallTemplates::kNormal, Vec3(0, -5, 0));
     engine::Ref<game::Ball> ref = ball;
@@ -369,7 +369,7 @@ TEST_F(Balls, AFallingBallIsOneMissPastTheFunnelAndGoesAwayFarBelow) {
     ASSERT_TRUE(lone);
     Frames(2);
     EXPECT_EQ(misses, 2);
-    game::ShootingIndex::Get().onMissEvent->RemoveListener(id);
+    game::Index::instance().onMissEvent->RemoveListener(id);
 }
 
 TEST_F(Balls, AGemBallThatMissesSaysSoAndGoesAway) {

@@ -5,6 +5,7 @@
 // carries the level's configuration. Input goes through engine::Input::Inject, as a finger would.
 #include <gtest/gtest.h>
 
+#include "support/FreshIndex.h"
 #include "support/FreshServices.h"
 
 #include <memory>
@@ -37,7 +38,9 @@ namespace shootingtest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-class ShootingTest : public ::testing::Test, protected testsupport::FreshServices {
+class ShootingTest : public ::testing::Test,
+                     protected testsupport::FreshServices,
+                     protected testsupport::FreshIndex {
   protected:
     void SetUp() override {
         engine::Dev::SetAuthoringEnvironment(false);

@@ -5,9 +5,9 @@
 
 #include "ShootingTestSupport.h"
 #include "engine/render/TextRenderer.h"
-#include "game/shooting/ShootingIndex.h"
 #include "game/shooting/SmallSpecialBall.h"
 #include "game/shooting/SpecialBallEmitter.h"
+#include "game/state/Index.h"
 
 namespace shootingtest {
 namespace {
@@ -20,13 +20,13 @@ class SpecialBallBar : public ShootingTest {
   protected:
     void SetUp() override {
         ShootingTest::SetUp();
-        auto& index = game::ShootingIndex::Get();
+        auto& index = game::Index::instance();
         selectId = index.selectSpecialBallEvent->AddListener(
             [this](engine::Template t) { journal.push_back("select " + t.Name()); });
         undoId = index.undoSpecialBallEvent->AddListener([this] { journal.push_back("undo"); });
     }
     void TearDown() override {
-        auto& index = game::ShootingIndex::Get();
+        auto& index = game::Index::instance();
         index.selectSpecialBallEvent->RemoveListener(selectId);
         index.undoSpecialBallEvent->RemoveListener(undoId);
         ShootingTest::TearDown();

@@ -1,0 +1,30 @@
+#include "content/templates/GameIndex.h"
+
+#include <memory>
+
+#include "content/templates/PlanetTemplates.h"
+#include "content/templates/TemplateLibrary.h"
+#include "engine/resources/Resources.h"
+#include "game/state/Index.h"
+
+namespace content {
+
+namespace {
+
+void Fill(game::Index& index, const TemplateLibrary& library) {
+    PlanetTemplates::FillIndex(index, library);
+}
+
+}  // namespace
+
+void GameIndex::Register(TemplateLibrary& library) {
+    // The library must outlive the asset: in the game it is the process's shared one.
+    engine::Resources::RegisterAsset<game::Index>("Index", [&library] {
+        auto index = std::make_shared<game::Index>();
+        Fill(*index, library);
+        return index;
+    });
+    if (game::Index::IsLoaded()) Fill(game::Index::instance(), library);
+}
+
+}  // namespace content
