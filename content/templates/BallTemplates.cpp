@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/templates/PhysicsLayers.h"
 #include "content/templates/TemplateLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -90,11 +91,10 @@ Object* BuildBall(World& world, const char* name, game::BallType type, std::shar
 }  // namespace
 
 int BallTemplates::BallLayer() {
-    int layer = engine::Physics::LayerByName("Ball");
+    PhysicsLayers::Apply();
+    const int layer = engine::Physics::LayerByName("Ball");
     if (layer >= 0) return layer;
-    for (int l = 8; l < engine::Physics::kLayerCount; ++l)
-        if (engine::Physics::NameOfLayer(l).empty() && engine::Physics::SetLayerName(l, "Ball")) return l;
-    engine::Log::Warning("BallTemplates: no free physics layer for 'Ball'; balls use the default layer.");
+    engine::Log::Warning("BallTemplates: no physics layer for 'Ball'; balls use the default layer.");
     return engine::Physics::kDefaultLayer;
 }
 

@@ -4,6 +4,7 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include "content/templates/PhysicsLayers.h"
 #include "content/templates/PlanetMeshes.h"
 #include "content/templates/PlanetPopIn.h"
 #include "content/templates/PlanetSpinner.h"
@@ -398,18 +399,7 @@ std::vector<engine::Template> PlanetTemplates::BubbleTemplatesLowQuality(const T
 }
 
 void PlanetTemplates::NamePhysicsLayers() {
-    for (const char* name :
-         {"SphereLayer1", "SphereLayer2", "SphereLayer3", "Bubble", "Bubble2", "Bubble3"}) {
-        if (engine::Physics::LayerByName(name) >= 0) continue;
-        bool named = false;
-        // Layers 0..7 are the engine's own and the ones content names first; the planet takes free ones
-        // above.
-        for (int layer = 8; layer < engine::Physics::kLayerCount && !named; ++layer)
-            if (engine::Physics::NameOfLayer(layer).empty())
-                named = engine::Physics::SetLayerName(layer, name);
-        if (!named)
-            engine::Log::Warning(engine::Log::Cat("PlanetTemplates: no free physics layer for '", name, "'"));
-    }
+    PhysicsLayers::Apply();
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 # Templates made in code. (The template library itself is listed with the data loader.)
 list(APPEND CONTENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GameIndex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicsLayers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlanetMeshes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlanetTemplates.cpp
 )

@@ -2,6 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "game/planet/ShotBall.h"
 #include "game/state/Index.h"
 
 namespace game {
@@ -12,11 +14,11 @@ void Core::OnCreate() {
 }
 
 void Core::OnTriggerEnter(engine::Collider& other) {
-    if (_isHit || !findBall) return;
-    engine::Object* ball = findBall(other);
+    if (_isHit) return;
+    auto* ball = other.GetObject().GetComponent<ShotBall>();
     if (!ball) return;
     Hit();
-    GetWorld().Destroy(ball);
+    GetWorld().Destroy(&ball->GetObject());
 }
 
 void Core::Hit() {

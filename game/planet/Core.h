@@ -2,8 +2,6 @@
 // The target at the planet's centre. It starts hidden (the match controller shows it once enough zones
 // were hit in a row); the first shot ball that reaches it hits it, which raises the registry's
 // core-hit channel once: the rotation stops, the shield opens and what is left of the planet bursts.
-#include <functional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
@@ -19,11 +17,6 @@ class Level;
 
 class Core : public engine::Component {
   public:
-    // Finds the shot ball behind a collider that touched the core: the object carrying the ball, or
-    // none. Balls belong to the launcher's side of the game, which sets this; until then nothing
-    // touching the core counts as a ball.
-    static inline std::function<engine::Object*(engine::Collider& other)> findBall;
-
     Level* level = nullptr;
     bool _isHit = false;
     engine::Vec3 _startScale{1.0f};

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/planet/FunnelTarget.h"
 #include "game/state/Index.h"
 
 namespace game {
@@ -14,7 +15,7 @@ namespace game {
 void Ball::OnCreate() {
     if (!rb) rb = GetObject().GetComponent<engine::RigidBody>();
     startScale = GetTransform().LocalScale();
-    if (findFunnelTarget) _funnel = findFunnelTarget();
+    _funnel = FunnelTarget::Point();
 }
 
 void Ball::SetColor(const engine::Color& c) {
@@ -40,7 +41,9 @@ void Ball::CountMiss() {
 
 void Ball::OnUpdate() {
     const engine::Vec3 p = GetTransform().Position();
-    if (p.y < 0.0f && _funnel && p.y < _funnel->y && isActiveAndReadyToHit) CountMiss();
+    if (p.y < 0.0f && isActiveAndReadyToHit)
+        if (engine::Object* target = _funnel.Get(); target && p.y < target->GetTransform().Position().y)
+            CountMiss();
     if (p.y < kLostHeight) {
         if (isActiveAndReadyToHit) CountMiss();
         GetWorld().Destroy(&GetObject());

@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/planet/ColorZone.h"
+#include "game/planet/FunnelTarget.h"
 #include "game/shooting/BallGem.h"
 #include "game/shooting/ShotColorChoice.h"
 #include "game/state/Index.h"
@@ -323,10 +324,6 @@ namespace {
 
 class Balls : public ShootingTest {
   protected:
-    void TearDown() override {
-        game::Ball::findFunnelTarget = nullptr;
-        ShootingTest::TearDown();
-    }
     game::Ball* Make(const char* name, Vec3 at) {
         return world->Instantiate(library.Get(name), at)->GetComponent<game::Ball>();
     }
@@ -348,7 +345,9 @@ TEST_F(Balls, ANormalTrailTakesTheBallColourASpecialTrailKeepsItsOwn) {
 TEST_F(Balls, AFallingBallIsOneMissPastTheFunnelAndGoesAwayFarBelow) {
     int misses = 0;
     const auto id = game::Index::instance().onMissEvent->AddListener([&] { ++misses; });
-    game::Ball::findFunnelTarget = [] { return std::optional<Vec3>(Vec3(0, -12, 0)); };
+    engine::Object* mouth = world->CreateObject("Funnel target");
+    mouth->GetTransform().SetPosition(Vec3(0, -12, 0));
+    game::FunnelTarget::Set(mouth);
     game::Ball* ball = Make(content::BallTemplates::kNormal, Vec3(0, -5, 0));
     engine::Ref<game::Ball> ref = ball;
     ball->rb->SetKinematic(false);
@@ -364,7 +363,8 @@ TEST_F(Balls, AFallingBallIsOneMissPastTheFunnelAndGoesAwayFarBelow) {
     EXPECT_FALSE(ref) << "gone below the picture";
 
     // Without a funnel the miss is counted where the ball goes away.
-    game::Ball::findFunnelTarget = nullptr;
+    world->Destroy(mouth);
+    Frames(1);
     game::Ball* lone = Make(content::BallTemplates::kNormal, Vec3(0, -51, 0));
     ASSERT_TRUE(lone);
     Frames(2);
