@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "content/templates/BonusCoinTemplates.h"
 #include "content/templates/PlanetTemplates.h"
+#include "content/templates/SatelliteTemplates.h"
+#include "content/templates/ShieldTemplates.h"
 #include "content/templates/TemplateLibrary.h"
 #include "engine/resources/Resources.h"
 #include "game/state/Index.h"
@@ -13,6 +16,9 @@ namespace {
 
 void Fill(game::Index& index, const TemplateLibrary& library) {
     PlanetTemplates::FillIndex(index, library);
+    SatelliteTemplates::FillIndex(index, library);
+    ShieldTemplates::FillIndex(index, library);
+    BonusCoinTemplates::FillIndex(index, library);
 }
 
 }  // namespace

@@ -413,4 +413,72 @@ AudioClip EffectRecipes::MetalHit(int rate) {
     return metal;
 }
 
+AudioClip EffectRecipes::KaChing(int rate) {
+    AudioClip till = AudioClip::Silence(2, rate, 0);
+    // "Ka": the drawer's latch, a dry clack of wood and metal.
+    Tone clack = NoiseBurst(91u, 0.0004f, 0.035f, 900.0f, 5200.0f, 0.9f);
+    clack.lowPassPoles = 2;
+    Synth::Layer(till, Synth::Render(clack, rate), 0.0f);
+    Synth::Layer(till, Synth::Render(Struck(Waveform::Triangle, 620.0f, 0.05f, 0.5f), rate), 0.0f);
+    // "Ching": a bell struck twice in quick succession, with coins jingling under it.
+    const float at = 0.09f;
+    for (float f : {Pitch(100), Pitch(107)}) {  // E7, B7
+        Tone bell = Struck(Waveform::Sine, f, 0.7f, 0.6f);
+        bell.fmRatio = 3.5f;
+        bell.fmIndex = 1.6f;
+        bell.fmDecay = 0.05f;
+        Synth::Layer(till, Synth::Render(bell, rate), at, 1.0f, f > 4000.0f ? 0.3f : -0.3f);
+    }
+    Synth::Layer(till, Chime(Pitch(96), 0.5f, 0.35f, rate), at + 0.015f, 1.0f, 0.0f);  // C7
+    NoiseSource jingle(93u);
+    for (int i = 0; i < 7; ++i) {
+        const float f = jingle.Range(3800.0f, 6500.0f);
+        Synth::Layer(till, Synth::Render(Struck(Waveform::Sine, f, 0.06f, jingle.Range(0.12f, 0.25f)), rate),
+                     at + 0.02f + 0.035f * static_cast<float>(i), 1.0f, jingle.Range(-0.6f, 0.6f));
+    }
+    Synth::Reverb(till, 0.25f, 0.5f, 0.2f, 0.5f);
+    Synth::Normalize(till, 0.8f);
+    return till;
+}
+
+AudioClip EffectRecipes::StarChime(int rate) {
+    AudioClip star = AudioClip::Silence(2, rate, 0);
+    // A quick run up a major pentatonic, each note a little louder, to a held chord of chimes.
+    constexpr std::array<int, 6> kRun{79, 81, 83, 86, 88, 91};  // G5 A5 B5 D6 E6 G6
+    for (size_t i = 0; i < kRun.size(); ++i) {
+        const float k = static_cast<float>(i);
+        Synth::Layer(star, Chime(Pitch(static_cast<float>(kRun[i])), 0.35f, 0.35f + 0.06f * k, rate),
+                     0.045f * k, 1.0f, -0.5f + 0.2f * k);
+    }
+    const float hold = 0.045f * static_cast<float>(kRun.size());
+    for (int note : {91, 95, 98, 103}) {  // G6 B6 D7 G7
+        Tone shimmer = Struck(Waveform::Sine, Pitch(static_cast<float>(note)), 1.1f, 0.45f);
+        shimmer.fmRatio = 2.0f;
+        shimmer.fmIndex = 0.7f;
+        shimmer.fmDecay = 0.08f;
+        shimmer.tremoloRate = 7.0f;
+        shimmer.tremoloDepth = 0.3f;
+        Synth::Layer(star, Synth::Render(shimmer, rate), hold, 1.0f, note % 2 == 0 ? 0.35f : -0.35f);
+    }
+    Synth::Echo(star, 0.12f, 0.3f, 0.25f, 6000.0f);
+    Synth::Reverb(star, 0.5f, 0.35f, 0.3f, 0.9f);
+    Synth::Normalize(star, 0.8f);
+    return star;
+}
+
+AudioClip EffectRecipes::Tick(int rate) {
+    // A small rounded knock: a woody mid tone with the faintest click on top.
+    Tone knock = Struck(Waveform::Sine, 1400.0f, 0.05f, 1.0f);
+    knock.endFrequency = 1000.0f;
+    knock.sweepTime = 0.03f;
+    knock.fmRatio = 2.0f;
+    knock.fmIndex = 0.5f;
+    knock.fmDecay = 0.01f;
+    AudioClip tick = Synth::Render(knock, rate);
+    Synth::Layer(tick, Synth::Render(NoiseBurst(97u, 0.0003f, 0.006f, 2500.0f, 7000.0f, 0.25f), rate), 0.0f);
+    Synth::LowPass(tick, 6000.0f);
+    Synth::Normalize(tick, 0.55f);
+    return tick;
+}
+
 }  // namespace engine

@@ -26,6 +26,9 @@ class EffectRecipes {
     static AudioClip Pearl(int variant, int rate);
     static AudioClip GlassBreak(int rate);  // a crack and a shower of shards
     static AudioClip MetalHit(int rate);    // a metallic clang
+    static AudioClip KaChing(int rate);     // a till's ka-ching: a latch clack, then a bright bell
+    static AudioClip StarChime(int rate);   // a sparkling run up to a held, shimmering chime
+    static AudioClip Tick(int rate);        // a soft, short tick (play it at varied pitches)
 };
 
 }  // namespace engine

@@ -36,6 +36,9 @@ const std::vector<Recipe>& Recipes() {
             {"pearl", E::kPearlVariants, [](int v, int rate) { return E::Pearl(v, rate); }},
             {"glass_break", 1, single(&E::GlassBreak)},
             {"metal_hit", 1, single(&E::MetalHit)},
+            {"ka_ching", 1, single(&E::KaChing)},
+            {"star_chime", 1, single(&E::StarChime)},
+            {"tick", 1, single(&E::Tick)},
             {"music_level", 1, single(&MusicRecipes::LevelLoop)},
             {"music_menu", 1, single(&MusicRecipes::MenuLoop)},
         };

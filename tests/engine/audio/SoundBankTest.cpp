@@ -34,9 +34,10 @@ bool IsMusic(const std::string& name) {
 }
 
 TEST_F(BankTest, HasEveryNamedSound) {
-    const char* wanted[] = {"pop",         "bounce",      "miss",      "shoot",       "coin",      "combo",
-                            "core_reveal", "core_hit",    "rock_hit",  "button",      "win",       "lose",
-                            "pearl",       "glass_break", "metal_hit", "music_level", "music_menu"};
+    const char* wanted[] = {"pop",      "bounce",      "miss",     "shoot",       "coin",
+                            "combo",    "core_reveal", "core_hit", "rock_hit",    "button",
+                            "win",      "lose",        "pearl",    "glass_break", "metal_hit",
+                            "ka_ching", "star_chime",  "tick",     "music_level", "music_menu"};
     for (const char* name : wanted) {
         EXPECT_TRUE(SoundBank::Has(name)) << name;
         EXPECT_NE(bank->Get(name), nullptr) << name;
