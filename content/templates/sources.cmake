@@ -6,3 +6,5 @@ list(APPEND CONTENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PlanetTemplates.cpp
 )
 include(${CMAKE_CURRENT_LIST_DIR}/shooting_sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/space_sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/hits_sources.cmake)

@@ -48,12 +48,14 @@ class Component : public Referable {
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
-    // Hooks.
+    // Hooks. The frame calls OnUpdate and OnPhysicsStep on every live component; the base versions
+    // do nothing but note that the component has none, so that later frames pass it over (overrides
+    // must not call them).
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
-    virtual void OnPhysicsStep() {}
+    virtual void OnUpdate() { _noUpdate = true; }
+    virtual void OnPhysicsStep() { _noStepHook = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -82,6 +84,8 @@ class Component : public Referable {
     bool _destroyQueued = false;
     bool _pendingBatch = false;  // added inside an instantiation batch that has not ended yet
     bool _dying = false;         // being torn down: no more enable, start or update
+    bool _noUpdate = false;      // its class has no OnUpdate of its own
+    bool _noStepHook = false;    // nor OnPhysicsStep
     int _order = 0;              // ExecutionOrder(), read once when attached
     uint64_t _sequence = 0;      // creation order, for stable ordering
 };

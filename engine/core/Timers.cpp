@@ -69,6 +69,11 @@ void World::Internals::RunTimers() {
     }
     std::sort(due.begin(), due.end());
 
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(runningTimers);
     for (const auto& [when, id] : due) {
         auto it = timers.find(id);
         if (it == timers.end()) continue;  // cancelled by an earlier call
@@ -126,6 +131,10 @@ TimerHandle Repeat(float first, float every, std::function<void()> fn, TimerOpti
 void Cancel(TimerHandle& handle) {
     if (handle && World::HasCurrent()) World::Current().GetInternals().timers.erase(handle.id);
     handle = {};
+}
+
+bool InTimerPhase() {
+    return World::HasCurrent() && World::Current().GetInternals().runningTimers;
 }
 
 bool IsPending(TimerHandle handle) {

@@ -29,6 +29,9 @@ TimerHandle After(float seconds, std::function<void()> fn, TimerOptions options 
 TimerHandle Repeat(float first, float every, std::function<void()> fn, TimerOptions options = {});
 void Cancel(TimerHandle& handle);
 bool IsPending(TimerHandle handle);
+// True while the current world's frame is running its due calls: a call scheduled now waits for the
+// next frame, even with delay 0. (Schedulers of their own, kept in step with these calls, ask this.)
+bool InTimerPhase();
 }  // namespace Timers
 
 }  // namespace engine

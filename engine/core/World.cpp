@@ -615,8 +615,8 @@ void World::Frame(float unscaledDelta) {
         _clock.inFixedStep = true;
         _clock.fixedTime += fixed;
         for (const Internals::Entry& e : in.Snapshot())
-            if (Referable::Resolve(e.handle) == e.component && e.component->_started &&
-                e.component->IsActiveAndEnabled())
+            if (Referable::Resolve(e.handle) == e.component && !e.component->_noStepHook &&
+                e.component->_started && e.component->IsActiveAndEnabled())
                 e.component->OnPhysicsStep();
         for (System* s : systems()) s->FixedStep();
         _clock.inFixedStep = false;
@@ -627,7 +627,7 @@ void World::Frame(float unscaledDelta) {
     for (System* s : systems()) s->Frame(FramePhase::Pointer);
 
     for (const Internals::Entry& e : in.Snapshot())
-        if (Referable::Resolve(e.handle) == e.component && e.component->_started &&
+        if (Referable::Resolve(e.handle) == e.component && !e.component->_noUpdate && e.component->_started &&
             e.component->IsActiveAndEnabled())
             e.component->OnUpdate();
 

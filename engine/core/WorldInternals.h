@@ -109,6 +109,7 @@ struct World::Internals {
     };
     std::map<uint64_t, Timer> timers;  // by id = scheduling order
     uint64_t nextTimerId = 1;
+    bool runningTimers = false;  // RunTimers is calling due timers
     uint64_t AddTimer(float first, float every, bool repeating, std::function<void()> fn,
                       const TimerOptions& options);
     void RunTimers();

@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldGates.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -44,6 +45,8 @@ constexpr float kRayReach = 1.0e6f;
 constexpr float kOffsetTolerance = 1.0e-5f;
 // Query-tree boxes of moving colliders are enlarged by this much, so small moves need no update.
 constexpr float kQueryMargin = 0.2f;
+// The contact gate gives colliders that are not its spheres this much room besides their own motion.
+constexpr float kGateOtherMargin = 0.25f;
 
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -110,6 +113,10 @@ struct PhysicsWorld::Bullet {
 
     Bullet() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Moved proxies are paired once per step, tree against tree, instead of one tree walk per
+        // proxy as it moves: with hundreds of falling bodies that is far cheaper, and the pairs are the
+        // same, found in the same step.
+        broadphase.m_deferedcollide = true;
         // Kinematic triggers meet static colliders on purpose; no need for Bullet to remark on it.
         dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() |
                                       btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
@@ -126,7 +133,8 @@ PhysicsWorld::PhysicsWorld(World& world)
       _bt(std::make_unique<Bullet>()),
       _hash(std::make_unique<SphereHash>(kHashCellSize)),
       _contacts(std::make_unique<ContactTracker>(*this)),
-      _layerVersion(Physics::LayerSettingsVersion()) {}
+      _layerVersion(Physics::LayerSettingsVersion()),
+      _gates(std::make_unique<Gates>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Objects are normally gone before their world's systems; let any left behind go quietly.
@@ -522,6 +530,10 @@ void PhysicsWorld::TakeApart(RigidBody& b) {
         _bt->world.removeRigidBody(b._bt.get());
         b._inBullet = false;
     }
+    if (b._gated) {
+        b._gated = false;
+        --_gatedCount;
+    }
     for (Collider* c : b._attached) {
         if (c->_inBullet) {
             _bt->world.removeCollisionObject(c->_object.get());
@@ -641,6 +653,9 @@ void PhysicsWorld::Assemble(RigidBody& b) {
 
     b._parts = parts;
     b._detached = !b._detectCollisions || parts.empty();
+    if (b._gated) --_gatedCount;
+    b._gated = false;
+    b._gateIdle = 0;
     b._assembled = true;
     const bool sleep = b._sleepRequested && !b._isKinematic;
     b._sleepRequested = false;
@@ -672,6 +687,53 @@ void PhysicsWorld::Assemble(RigidBody& b) {
     }
     // Queries find every attached collider, also those that take part in no contact.
     for (Collider* c : b._attached) UpdateQueryVolume(*c);
+}
+
+void PhysicsWorld::SetGated(RigidBody& b, bool gated) {
+    if (b._gated == gated || !b._assembled || b._detached) return;
+    btRigidBody& bt = *b._bt;
+    if (gated) {
+        if (b._inBullet) _bt->world.removeRigidBody(&bt);
+        b._inBullet = false;
+        b._gated = true;
+        ++_gatedCount;
+    } else {
+        _bt->world.addRigidBody(&bt);
+        b._inBullet = true;
+        b._gated = false;
+        --_gatedCount;
+        if (b._sleeping) {
+            b._sleeping = false;
+            bt.forceActivationState(ISLAND_SLEEPING);
+        } else {
+            bt.forceActivationState(ACTIVE_TAG);
+            bt.setDeactivationTime(0);
+        }
+    }
+}
+
+void PhysicsWorld::CollectGateOthers(LayerMask reachable, float dt) {
+    Gates& g = *_gates;
+    const btCollisionObjectArray& objects = _bt->world.getCollisionObjectArray();
+    auto add = [&](Collider& c, float room) {
+        if (!reachable.Contains(c._layer)) return;
+        Bounds box = c.BoundsAt(c._pose);
+        box.extents += Vec3(room);
+        g.others.push_back({&c, box});
+    };
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* o = objects[i];
+        if (o->getUserIndex() == kColliderObject) {
+            if (auto* c = static_cast<Collider*>(o->getUserPointer())) add(*c, kGateOtherMargin);
+        } else if (o->getUserIndex() == kBodyObject) {
+            auto* body = static_cast<RigidBody*>(o->getUserPointer());
+            if (body->_gateIndex >= 0) continue;  // a sphere: tested among the spheres
+            const float room =
+                kGateOtherMargin +
+                (body->_isKinematic ? 0.0f : glm::length(FromBt(body->_bt->getLinearVelocity())) * dt * 1.5f);
+            for (Collider* c : body->_parts) add(*c, room);
+        }
+    }
 }
 
 void PhysicsWorld::WakeBody(RigidBody& b) {
@@ -726,12 +788,19 @@ void PhysicsWorld::FixedStep() {
     SyncPoses();
     FlushBodies();
     FlushPendingInserts();
-    ApplyForces();
-    for (RigidBody* b : _bodies) b->_stepVelocity = FromBt(b->_bt->getLinearVelocity());
+    // One pass before the step (falling bodies come by the thousand: each pass over them costs its
+    // memory traffic): the contact gate reads what is pending, then the forces go into the bodies and
+    // the velocities going into the step are noted.
+    BeginGates();
+    for (RigidBody* b : _bodies) {
+        GateCandidate(*b, dt);
+        ApplyForces(*b);
+        b->_stepVelocity = FromBt(b->_bt->getLinearVelocity());
+    }
+    DecideGates(dt);
     _bt->world.stepSimulation(dt, 0, dt);
-    IntegrateDetached(dt);
-    PullPoses();
-    ApplyDrag(dt);
+    // And one after it.
+    for (RigidBody* b : _bodies) FinishStep(*b, dt);
     _contacts->Collect(_bt->dispatcher);
     _contacts->Dispatch();
 }
@@ -860,69 +929,74 @@ void PhysicsWorld::UpdateBodyPart(RigidBody& b, Collider& c, bool scaleChanged) 
     if (b._inBullet) _bt->world.updateSingleAabb(&bt);
 }
 
-void PhysicsWorld::ApplyForces() {
-    for (RigidBody* b : _bodies) {
-        if (!b->_hasPending) continue;
-        b->_hasPending = false;
-        const Vec3 force = b->_force + b->_acceleration * b->_mass;
-        const Vec3 dv = b->_impulse / b->_mass + b->_velocityChange;
-        b->_force = b->_acceleration = b->_impulse = b->_velocityChange = Vec3(0.0f);
-        if (b->_isKinematic) continue;
-        btRigidBody& bt = *b->_bt;
-        bt.applyCentralForce(ToBt(force));
-        bt.setLinearVelocity(bt.getLinearVelocity() + ToBt(dv));
-        WakeBody(*b);
-    }
+void PhysicsWorld::ApplyForces(RigidBody& b) {
+    if (!b._hasPending) return;
+    b._hasPending = false;
+    const Vec3 force = b._force + b._acceleration * b._mass;
+    const Vec3 dv = b._impulse / b._mass + b._velocityChange;
+    b._force = b._acceleration = b._impulse = b._velocityChange = Vec3(0.0f);
+    if (b._isKinematic) return;
+    btRigidBody& bt = *b._bt;
+    bt.applyCentralForce(ToBt(force));
+    bt.setLinearVelocity(bt.getLinearVelocity() + ToBt(dv));
+    WakeBody(b);
 }
 
-void PhysicsWorld::IntegrateDetached(float dt) {
-    // The same integration Bullet gives a body in its world, for bodies that meet nothing.
-    for (RigidBody* b : _bodies) {
-        if (!b->_detached || !b->_assembled || b->_isKinematic || b->_sleeping) continue;
-        btRigidBody& bt = *b->_bt;
-        bt.applyGravity();
-        bt.integrateVelocities(dt);
-        btTransform next;
-        bt.predictIntegratedTransform(dt, next);
-        bt.proceedToTransform(next);
-        bt.clearForces();
-    }
+void PhysicsWorld::FinishStep(RigidBody& b, float dt) {
+    IntegrateFree(b, dt);
+    PullPose(b);
+    ApplyDrag(b, dt);
 }
 
-void PhysicsWorld::PullPoses() {
-    for (RigidBody* b : _bodies) {
-        if (b->_isKinematic || !b->_assembled) continue;
-        btRigidBody& bt = *b->_bt;
-        if (b->_inBullet ? !bt.isActive() : b->_sleeping) continue;
-        const btTransform& w = bt.getWorldTransform();
-        const Quat rot = glm::normalize(FromBt(w.getRotation()) * glm::inverse(b->_shapeRotation));
-        const Vec3 pos = FromBt(w.getOrigin()) - rot * b->_shapePosition;
-        if (pos == b->_syncedPosition && rot == b->_syncedRotation) continue;
-        Transform& t = b->GetTransform();
-        t.SetPositionAndRotation(pos, rot);
-        t.hasChanged = false;
-        b->_syncedPosition = pos;
-        b->_syncedRotation = rot;
-        for (Collider* c : b->_attached) {
+void PhysicsWorld::IntegrateFree(RigidBody& b, float dt) {
+    // The same integration Bullet gives a body in its world, for bodies that meet nothing now.
+    if (!(b._detached || b._gated) || !b._assembled || b._isKinematic || b._sleeping) return;
+    btRigidBody& bt = *b._bt;
+    bt.applyGravity();
+    bt.integrateVelocities(dt);
+    btTransform next;
+    bt.predictIntegratedTransform(dt, next);
+    bt.proceedToTransform(next);
+    bt.clearForces();
+}
+
+void PhysicsWorld::PullPose(RigidBody& b) {
+    if (b._isKinematic || !b._assembled) return;
+    btRigidBody& bt = *b._bt;
+    if (b._inBullet ? !bt.isActive() : b._sleeping) return;
+    const btTransform& w = bt.getWorldTransform();
+    const Quat rot = glm::normalize(FromBt(w.getRotation()) * glm::inverse(b._shapeRotation));
+    const Vec3 pos = FromBt(w.getOrigin()) - rot * b._shapePosition;
+    if (pos == b._syncedPosition && rot == b._syncedRotation) return;
+    Transform& t = b.GetTransform();
+    t.SetPositionAndRotation(pos, rot);
+    t.hasChanged = false;
+    b._syncedPosition = pos;
+    b._syncedRotation = rot;
+    for (Collider* c : b._attached) {
+        if (&c->GetTransform() == &t && c->LocalCenter() == Vec3(0.0f)) {
+            // On the body's own object, at its origin: the collider stands where the body now stands.
+            c->_pose.position = pos;
+            c->_pose.rotation = rot;
+            c->_pose.scale = t.LossyScale();
+        } else {
             c->_pose = c->CurrentPose();
             c->GetTransform().hasChanged = false;
-            if (c->_object) {
-                c->_object->setWorldTransform(ToBt(c->_pose.position, c->_pose.rotation));
-                if (c->_inBullet) _bt->world.updateSingleAabb(c->_object.get());
-            }
-            UpdateQueryVolume(*c);
         }
+        if (c->_object) {
+            c->_object->setWorldTransform(ToBt(c->_pose.position, c->_pose.rotation));
+            if (c->_inBullet) _bt->world.updateSingleAabb(c->_object.get());
+        }
+        UpdateQueryVolume(*c);
     }
 }
 
-void PhysicsWorld::ApplyDrag(float dt) {
-    for (RigidBody* b : _bodies) {
-        if (b->_isKinematic || !b->_bt) continue;
-        btRigidBody& bt = *b->_bt;
-        if (b->_drag > 0) bt.setLinearVelocity(bt.getLinearVelocity() * std::max(0.0f, 1.0f - b->_drag * dt));
-        if (b->_angularDrag > 0)
-            bt.setAngularVelocity(bt.getAngularVelocity() * std::max(0.0f, 1.0f - b->_angularDrag * dt));
-    }
+void PhysicsWorld::ApplyDrag(RigidBody& b, float dt) {
+    if (b._isKinematic || !b._bt) return;
+    btRigidBody& bt = *b._bt;
+    if (b._drag > 0) bt.setLinearVelocity(bt.getLinearVelocity() * std::max(0.0f, 1.0f - b._drag * dt));
+    if (b._angularDrag > 0)
+        bt.setAngularVelocity(bt.getAngularVelocity() * std::max(0.0f, 1.0f - b._angularDrag * dt));
 }
 
 // ---------------------------------------------------------------------------------------------------

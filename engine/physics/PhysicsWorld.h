@@ -83,6 +83,9 @@ class PhysicsWorld : public System {
     // Pairs of colliders that touched at the last step.
     int TouchingPairCount() const;
     uint64_t StepCount() const { return _steps; }
+    // Moving sphere bodies kept out of Bullet this step because nothing they may meet is within
+    // reach (see the contact gate below).
+    int GatedBodyCount() const { return _gatedCount; }
 
   private:
     friend class Collider;
@@ -106,6 +109,23 @@ class PhysicsWorld : public System {
     void SleepBody(RigidBody& b);
     void TeleportBody(RigidBody& b);
 
+    // The contact gate (PhysicsWorldGates.cpp). A moving dynamic body made of one solid sphere costs
+    // Bullet a broadphase update, pair search, island and solver set-up every step even when nothing
+    // is near it. Each step, before the forces are applied, such bodies that nothing they may meet can
+    // reach within the step are taken out of Bullet and integrated like bodies without collisions
+    // (exactly as Bullet would move them); they go back in as soon as something they may meet comes
+    // within reach, before the step that could bring the contact. Bodies at rest stay with Bullet, which
+    // lets them sleep.
+    struct Gates;
+    void BeginGates();
+    // Notes the body as a sphere the gate may take out (before its pending forces are applied).
+    void GateCandidate(RigidBody& b, float dt);
+    // Decides, for every candidate, whether it spends the step in Bullet.
+    void DecideGates(float dt);
+    // The colliders in Bullet that the gate's spheres may meet besides one another.
+    void CollectGateOthers(LayerMask reachable, float dt);
+    void SetGated(RigidBody& b, bool gated);
+
     static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
     static bool ObjectsMayMeet(const btCollisionObject* a, const btCollisionObject* b);
 
@@ -127,10 +147,13 @@ class PhysicsWorld : public System {
     void SyncPoses();
     void SyncStatic(Collider& c, bool scaleChanged);
     void UpdateBodyPart(RigidBody& b, Collider& c, bool scaleChanged);
-    void ApplyForces();
-    void IntegrateDetached(float dt);
-    void PullPoses();
-    void ApplyDrag(float dt);
+    // Per body, in the step's two passes over the bodies: before Bullet steps, the pending forces;
+    // after it, the integration of bodies outside Bullet, the pose back into the transform, and drag.
+    void ApplyForces(RigidBody& b);
+    void FinishStep(RigidBody& b, float dt);
+    void IntegrateFree(RigidBody& b, float dt);
+    void PullPose(RigidBody& b);
+    void ApplyDrag(RigidBody& b, float dt);
     void UpdateMassProperties(RigidBody& b);
     bool Accepts(const Collider& c, LayerMask mask, QueryTriggers triggers) const;
 
@@ -151,6 +174,8 @@ class PhysicsWorld : public System {
     uint64_t _nextRegistration = 1;
     uint64_t _layerVersion = 0;
     uint64_t _steps = 0;
+    std::unique_ptr<Gates> _gates;
+    int _gatedCount = 0;
     bool _shuttingDown = false;
 };
 

@@ -116,6 +116,9 @@ class RigidBody : public Component {
     bool _assembled = false;           // _bt carries the shape of _parts
     bool _queued = false;              // waits in the world's list of bodies to assemble
     bool _detached = false;            // moved by the wrapper, without contacts
+    bool _gated = false;               // collides, but nothing is near: out of Bullet for now
+    int _gateIdle = 0;                 // steps in a row with nothing near
+    int _gateIndex = -1;               // its entry in the contact gate's pass, -1 outside it
     bool _sleeping = false;            // detached bodies only
     Vec3 _stepVelocity{0.0f};          // the velocity going into the last step (before contacts)
     Vec3 _syncedPosition{0.0f};        // the transform pose as last synced

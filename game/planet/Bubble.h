@@ -18,11 +18,13 @@
 #include "game/planet/BubbleFallState.h"
 
 namespace engine {
+class Material;
 class Object;
 }  // namespace engine
 
 namespace game {
 
+class ActiveBubbleManager;
 class BubblePrototype;
 class BubbleRock;
 class ColorZone;
@@ -50,6 +52,36 @@ class Bubble {
     // ---- its body and fall, once it is released (made on first use) ----
     BubbleFallState& Fall();
     const BubbleFallState* FallState() const { return _fall.get(); }
+
+    // ---- release and fall ----
+    // Releases the bubble toward the target. It waits in place for delay x 1.1 s, then registers with
+    // the manager, is pushed outward and falls, steered around the planet toward the funnel (with
+    // keepCollisions it still bounces off everything but other falling bubbles). A propeller bubble
+    // turns into a missile instead, a bonus bubble into a coin, and with skipDrop it simply vanishes.
+    // effect: the level's hit effect and a flash of the bubble's colour at the release. The caller
+    // has shown the bubble; its scene object, collider and body are made when the delay is over.
+    // Only the first call counts.
+    void Drop(ActiveBubbleManager* manager, float delay, const engine::Vec3& target, float outerRadius,
+              bool effect, bool keepCollisions, bool skipDrop);
+    // Shows the material instead of the bubble's own until shortly after it drops.
+    void SetMaterialUntilDrop(const std::shared_ptr<engine::Material>& material);
+    // Destroys the propeller decoration (if any); the bubble is no propeller any more.
+    void RemoveBubbleDecoration();
+    // One steering step of a falling bubble; its manager calls it.
+    void ManualUpdate();
+    // False once the bubble is gone as a bubble: its scene object was destroyed, it vanished before
+    // it had one, or its zone's clean-up took it (a scene object it has is then left to fall alone).
+    bool Exists() const;
+    // Waits for its release where it sat, shown (the planet draws such bubbles itself).
+    bool IsWaiting() const;
+    // What destroying the bubble's Bubble component does: its rock is destroyed and it leaves its
+    // manager; it is no bubble from then on. Its scene object, if any, stays.
+    void DestroyComponent();
+    // Destroys its scene object (at the end of the frame, taking the bubble with it); a bubble that
+    // has none goes now, and its rock with it.
+    void DestroySceneObject();
+    // The x of its local scale (its template's while it has no scene object).
+    float LocalScaleX() const;
 
     // ---- place ----
     SphereLayer& Layer() const { return *_layer; }
@@ -84,8 +116,23 @@ class Bubble {
     engine::Object* Realize();
 
   private:
+    friend class ActiveBubbleManager;
     friend class ColorZone;
     friend class SphereLayer;
+
+    // When the delay is over: registration, then the coin, the vanishing or the fall itself.
+    void Release();
+    // The scene object of a released bubble, built from the template with a new sphere collider and a
+    // new rigid body set up before any of it enters the physics world (the manager stages it), on its
+    // colour's material. Registered with the manager, which places it under its container.
+    engine::Object* RealizeForFall(ActiveBubbleManager* manager);
+    // Its scene object has been destroyed (the manager notices after the frame it went in).
+    void OnSceneObjectDestroyed();
+    void DestroyRockObject();
+    // Drop of a propeller bubble: a missile instead of a fall.
+    void DropPropeller(float delay);
+    // The radius a sphere collider added to the bubble's object takes: its mesh's.
+    float FittedColliderRadius() const;
 
     // Laid out for the build's passes over thousands of bubbles: what they touch sits together.
     engine::Vec3 _localPosition;
@@ -99,6 +146,7 @@ class Bubble {
     bool _hasCollider = true;
     bool _isPropeller = false;
     bool _inZoneDictionary = false;  // listed in its zone's lookup of current bubbles
+    bool _gone = false;              // no longer a bubble (see Exists)
 };
 
 }  // namespace game

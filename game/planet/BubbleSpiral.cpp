@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "engine/physics/Geometry.h"
 
 namespace game {
+
+using engine::Vec3;
 
 namespace {
 
@@ -21,6 +25,14 @@ constexpr double kReachMargin = 1e-3;
 double Wrap(double a) {
     a -= std::floor(a / kTwoPi) * kTwoPi;
     return a < 0.0 ? 0.0 : (a >= kTwoPi ? 0.0 : a);
+}
+
+// The thinnest ring a bubble of a sphere of this radius between these heights can sit on, with a
+// margin.
+inline double ThinnestRingOf(double radius, double yLow, double yHigh) {
+    const double farthest = std::min(radius, std::max(std::abs(yLow), std::abs(yHigh)));
+    const double ring = std::sqrt(std::max(0.0, radius * radius - farthest * farthest));
+    return std::max(0.0, ring * 0.999 - 1e-3);
 }
 
 double SlackReach(float radius, float colliderRadius) {
@@ -56,13 +68,6 @@ void BubbleSpiral::Clear() {
 
 double BubbleSpiral::RingRadius(const engine::Vec3& local) const {
     return std::sqrt(static_cast<double>(local.x) * local.x + static_cast<double>(local.z) * local.z);
-}
-
-double BubbleSpiral::ThinnestRing(double yLow, double yHigh) const {
-    const double radius = _radius;
-    const double farthest = std::min(radius, std::max(std::abs(yLow), std::abs(yHigh)));
-    const double ring = std::sqrt(std::max(0.0, radius * radius - farthest * farthest));
-    return std::max(0.0, ring * 0.999 - 1e-3);
 }
 
 int BubbleSpiral::Runs(double yLow, double yHigh, double ring, double reach, Run out[2]) const {
@@ -143,7 +148,7 @@ void BubbleSpiral::Query(const engine::Vec3& worldCentre, float radius, std::vec
 
     // Far from the axis only bubbles of nearly the same longitude can be in reach: within
     // 2 asin(reach / sqrt(spread)) <= 2 reach / sqrt(spread - reach^2) of it.
-    const double spread = 4.0 * ring * ThinnestRing(qy - reach, qy + reach);
+    const double spread = 4.0 * ring * ThinnestRingOf(_radius, qy - reach, qy + reach);
     double window = kPi;
     if (spread > 4.0 * reach * reach) window = 2.0 * reach / std::sqrt(spread - reach * reach) + kAngleMargin;
     if (window >= kPi) {
@@ -196,6 +201,90 @@ void BubbleSpiral::Query(const engine::Vec3& worldCentre, float radius, std::vec
     }
 }
 
+void BubbleSpiral::ProjectedQueries(const BubbleSpiral& outer, const Vec3& centre, float scale, float radius,
+                                    QueryAnswers& answers) const {
+    std::vector<int>& start = answers.start;
+    std::vector<int>& items = answers.items;
+    const int m = outer.Count();
+    const int n = Count();
+    start.assign(static_cast<std::size_t>(m) + 1, 0);
+    items.clear();
+    if (m == 0) return;
+
+    // A point nearer than this to a bubble has every collider it touches in that bubble's neighbour
+    // list: a collider within radius + r of the point lies within listRadius + r of the bubble.
+    const float limit = _listsBuilt ? _listRadius - radius - kListMargin : -1.0f;
+    // Neighbouring points keep their places relative to the bubbles: two outer bubbles k steps apart
+    // turn by the same k g as two bubbles of this spiral k steps apart, and lie almost the same way
+    // apart in height. So the bubble nearest to an outer neighbour's point, moved on by the steps
+    // between the two outer bubbles, lies next to this point; with the outer spiral answered in order,
+    // every point has such a neighbour answered before it (its smaller neighbours).
+    const bool anchored = n > 0 && radius >= 0.0f && limit > 0.0f && outer._listsBuilt;
+    std::vector<int> nearest(anchored ? static_cast<std::size_t>(m) : 0, -1);
+    items.reserve(static_cast<std::size_t>(m) * 3);
+    std::vector<int> found;
+    const float collider = _colliderRadius;
+    long long tested = 0;
+    for (int i = 0; i < m; ++i) {
+        const Vec3 q = centre + (outer._centres[static_cast<std::size_t>(i)] - centre) * scale;
+        int guess = -1;
+        if (anchored) {
+            // The nearest smaller neighbour in index with an answer: the fewest steps to carry it over.
+            for (const int k : outer.NeighborsOf(i)) {
+                if (k >= i) break;
+                if (nearest[static_cast<std::size_t>(k)] >= 0)
+                    guess = nearest[static_cast<std::size_t>(k)] + (i - k);
+            }
+            if (guess >= n) guess = -1;
+        }
+        bool answered = false;
+        if (guess >= 0) {
+            const Vec3 toGuess = q - _centres[static_cast<std::size_t>(guess)];
+            if (glm::dot(toGuess, toGuess) <= limit * limit) {
+                const std::span<const int> list = NeighborsOf(guess);
+                const std::size_t at = items.size();
+                items.resize(at + list.size());
+                int* out = items.data() + at;
+                int count = 0;
+                float best = std::numeric_limits<float>::infinity();
+                int bestIndex = guess;
+                for (const int j : list) {
+                    const Vec3 d = q - _centres[static_cast<std::size_t>(j)];
+                    const float d2 = glm::dot(d, d);
+                    bestIndex = d2 < best ? j : bestIndex;
+                    best = std::min(best, d2);
+                    // Without a branch: hits come in no pattern.
+                    out[count] = j;
+                    count += engine::geometry::SpheresOverlap(q, radius,
+                                                              _centres[static_cast<std::size_t>(j)], collider)
+                                 ? 1
+                                 : 0;
+                }
+                tested += static_cast<long long>(list.size()) + 1;
+                items.resize(at + static_cast<std::size_t>(count));
+                nearest[static_cast<std::size_t>(i)] = bestIndex;
+                answered = true;
+            }
+        }
+        if (!answered) {
+            Query(q, radius, found);
+            items.insert(items.end(), found.begin(), found.end());
+            if (anchored) {
+                float best = std::numeric_limits<float>::infinity();
+                for (const int j : found) {
+                    const Vec3 d = q - _centres[static_cast<std::size_t>(j)];
+                    if (glm::dot(d, d) < best) {
+                        best = glm::dot(d, d);
+                        nearest[static_cast<std::size_t>(i)] = j;
+                    }
+                }
+            }
+        }
+        start[static_cast<std::size_t>(i) + 1] = static_cast<int>(items.size());
+    }
+    _tested += tested;
+}
+
 std::span<const int> BubbleSpiral::NeighborsOf(int i) const {
     if (!_listsBuilt || i < 0 || static_cast<std::size_t>(i) + 1 >= _listStart.size()) return {};
     const auto from = static_cast<std::size_t>(_listStart[static_cast<std::size_t>(i)]);
@@ -217,96 +306,110 @@ void BubbleSpiral::BuildNeighborLists(float queryRadius) {
     if (_radius > 0.0f && n > 1)
         band = std::min(n - 1, static_cast<int>(std::floor(reach * (n - 1) / (2.0 * _radius))) + 2);
 
-    // Which forward steps k = 1..band can reach a bubble depends only on how spread out the rings
-    // around it are (4 r_i r_min): a step making a longitude difference a and a height difference dy
-    // keeps its points at least sqrt(dy^2 + spread sin^2(a / 2)) apart. The admissible steps are listed
-    // once for a ladder of spreads; each bubble walks the list of the largest spread not above its own.
-    struct Offset {
-        int k;
-        double closeness;  // sin^2 of half the smallest longitude difference the step can make
-        double rise2;      // the square of the smallest height difference it makes
-    };
-    std::vector<Offset> offsets;
-    offsets.reserve(static_cast<std::size_t>(band));
+    // A forward step k (to bubble i + k) turns by k g around the axis. Two points on rings of radius
+    // r1 and r2 whose longitudes differ by a are at least 2 sqrt(r1 r2) sin(a / 2) apart: the steps that
+    // can reach are those whose closeness, sin^2 of half the smallest turn they can make, is at most
+    // reach^2 / spread, with spread = 4 r1 r2. Which steps those are is listed, in ascending order,
+    // for a ladder of spreads; each bubble walks the list of the largest spread not above its own.
+    std::vector<double> closeness(static_cast<std::size_t>(band) + 1, 0.0);
     for (int k = 1; k <= band; ++k) {
         double a = Wrap(k * kGoldenAngle);
         if (a > kPi) a = kTwoPi - a;
         const double s = std::sin(std::max(0.0, a - kAngleMargin) / 2.0);
-        const double rise = n > 1 ? std::max(0.0, 2.0 * k * _radius / (n - 1) * 0.999 - 1e-3) : 0.0;
-        offsets.push_back({k, s * s, rise * rise});
+        closeness[static_cast<std::size_t>(k)] = s * s;
     }
-    constexpr int kRungs = 96;
-    // Rung lists this short are walked as they are; longer ones (near the poles) are cut by the rings.
-    constexpr std::size_t kShortList = 24;
-    constexpr double kRungRatio = 0.94;
+    // Rungs down to the spread at which every step can reach; the last rung stands for all of them.
+    constexpr double kRungRatio = 0.92;
     const double widest = 4.0 * static_cast<double>(_radius) * _radius;
-    std::vector<double> rungSpread(kRungs + 1), rungSpread2(kRungs + 1);
-    std::vector<std::vector<int>> rungSteps(kRungs + 1);
-    for (int r = 0; r <= kRungs; ++r) {
-        // Rung kRungs stands for "no spread at all" (near the poles): every step in the band.
-        rungSpread[static_cast<std::size_t>(r)] = r == kRungs ? 0.0 : widest * std::pow(kRungRatio, r);
-        rungSpread2[static_cast<std::size_t>(r)] =
-            rungSpread[static_cast<std::size_t>(r)] * rungSpread[static_cast<std::size_t>(r)];
-        for (const Offset& o : offsets)
-            if (rungSpread[static_cast<std::size_t>(r)] * o.closeness + o.rise2 <= reach2)
-                rungSteps[static_cast<std::size_t>(r)].push_back(o.k);
-        // In ascending order, so that every bubble finds its forward neighbours already sorted.
-        std::sort(rungSteps[static_cast<std::size_t>(r)].begin(),
-                  rungSteps[static_cast<std::size_t>(r)].end());
+    std::vector<double> rungSpread;
+    for (double spread = widest; spread > reach2 && rungSpread.size() < 256; spread *= kRungRatio)
+        rungSpread.push_back(spread);
+    rungSpread.push_back(0.0);
+    const int lastRung = static_cast<int>(rungSpread.size()) - 1;
+    // A step can reach from the first rung whose spread times its closeness is within reach on; each
+    // rung's list is the one before it and the steps that join at it, merged in ascending order.
+    std::vector<std::vector<int>> joining(rungSpread.size());
+    for (int k = 1; k <= band; ++k) {
+        const double c = closeness[static_cast<std::size_t>(k)];
+        // A first guess from the ratio, settled by the same comparisons the bubbles make.
+        const double guess =
+            c > 0.0 && widest > 0.0 ? std::ceil(std::log(reach2 / (c * widest)) / std::log(kRungRatio)) : 0.0;
+        int r = std::isfinite(guess) ? static_cast<int>(std::clamp(guess, 0.0, static_cast<double>(lastRung)))
+                                     : 0;
+        while (r > 0 && rungSpread[static_cast<std::size_t>(r) - 1] * c <= reach2) --r;
+        while (r < lastRung && rungSpread[static_cast<std::size_t>(r)] * c > reach2) ++r;
+        joining[static_cast<std::size_t>(r)].push_back(k);
     }
+    std::vector<std::vector<int>> rungSteps(rungSpread.size());
+    for (std::size_t r = 0; r < rungSteps.size(); ++r) {
+        const std::vector<int> none;
+        const std::vector<int>& before = r == 0 ? none : rungSteps[r - 1];
+        rungSteps[r].reserve(before.size() + joining[r].size());
+        std::merge(before.begin(), before.end(), joining[r].begin(), joining[r].end(),
+                   std::back_inserter(rungSteps[r]));
+    }
+
+    std::vector<double> rings(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rings[static_cast<std::size_t>(i)] = RingRadius(_locals[static_cast<std::size_t>(i)]);
 
     // Forward pairs (i, j > i) in index order, each bubble's forward list ascending.
     std::vector<int> forwardStart(static_cast<std::size_t>(n) + 1, 0);
-    std::vector<int> forward;
-    forward.reserve(static_cast<std::size_t>(n) * 5);
+    std::vector<int> forward(static_cast<std::size_t>(n) * 6 + static_cast<std::size_t>(band) + 1);
     std::vector<int> smaller(static_cast<std::size_t>(n), 0);
+    const Vec3* locals = _locals.data();
+    const Vec3* centres = _centres.data();
+    const float collider = _colliderRadius;
+    long long tested = 0;
+    std::size_t written = 0;
+    int rung = 0;
+    int farthest = 0;
     for (int i = 0; i < n; ++i) {
-        const engine::Vec3& p = _locals[static_cast<std::size_t>(i)];
-        const engine::Vec3& c = _centres[static_cast<std::size_t>(i)];
-        const std::size_t begin = forward.size();
-        auto test = [&](int j) {
-            ++_tested;
-            if (engine::geometry::SpheresOverlap(c, queryRadius, _centres[static_cast<std::size_t>(j)],
-                                                 _colliderRadius))
-                forward.push_back(j);
+        const auto u = static_cast<std::size_t>(i);
+        const Vec3& p = locals[i];
+        const Vec3& c = centres[i];
+        const double ring = rings[u];
+        // Whatever their longitudes, two bubbles are no nearer than their places on one meridian (the
+        // differences of their heights and of their rings), and that distance grows with the step: the
+        // farthest step within it bounds the rest. Near the poles, where a short way down the sphere
+        // takes many steps, this is what keeps the candidates few.
+        const int last = std::min(band, n - 1 - i);
+        auto meridian2 = [&](int k) {
+            const double dy = static_cast<double>(p.y) - locals[i + k].y;
+            const double dr = ring - rings[static_cast<std::size_t>(i + k)];
+            return dy * dy + dr * dr;
         };
-        // The spread squared, 16 r^2 r_min^2, needs no square root.
-        const double ring2 = static_cast<double>(p.x) * p.x + static_cast<double>(p.z) * p.z;
-        const double thinnest = ThinnestRing(p.y - reach, p.y + reach);
-        const double spread2 = 16.0 * ring2 * thinnest * thinnest;
-        int rung = 0;
-        while (rung < kRungs && rungSpread2[static_cast<std::size_t>(rung)] > spread2) ++rung;
-        const std::vector<int>& steps = rungSteps[static_cast<std::size_t>(rung)];
-        if (steps.size() <= kShortList) {
-            for (int k : steps)
-                if (i + k < n) test(i + k);
-        } else {
-            // Near the poles the rings bound the candidates better: forward bubbles lie lower (from
-            // p.y - reach to p.y) on rings within reach of this one.
-            Run runs[2];
-            int runCount = Runs(p.y - reach, p.y, RingRadius(p), reach, runs);
-            int kept = 0, candidates = 0;
-            for (int r = 0; r < runCount; ++r) {
-                runs[r].first = std::max(runs[r].first, i + 1);
-                if (runs[r].first <= runs[r].last) {
-                    candidates += runs[r].last - runs[r].first + 1;
-                    runs[kept++] = runs[r];
-                }
-            }
-            runCount = kept;
-            if (candidates <= static_cast<int>(steps.size())) {
-                for (int r = 0; r < runCount; ++r)
-                    for (int j = runs[r].first; j <= runs[r].last; ++j) test(j);
-            } else {
-                for (int k : steps) {
-                    const int j = i + k;
-                    if (runs[0].Contains(j) || (runCount > 1 && runs[1].Contains(j))) test(j);
-                }
-            }
+        farthest = std::min(farthest, last);
+        while (farthest < last && meridian2(farthest + 1) <= reach2) ++farthest;
+        while (farthest > 0 && meridian2(farthest) > reach2) --farthest;
+        if (farthest == 0) {
+            forwardStart[u + 1] = static_cast<int>(written);
+            continue;
         }
-        for (std::size_t f = begin; f < forward.size(); ++f) ++smaller[static_cast<std::size_t>(forward[f])];
-        forwardStart[static_cast<std::size_t>(i) + 1] = static_cast<int>(forward.size());
+        // The rings of the bubbles in reach grow toward the equator and shrink toward the poles, so the
+        // thinnest of them is at one end of the run (a little margin for rounding).
+        const double thinnest =
+            std::min(rings[u + 1], rings[static_cast<std::size_t>(i + farthest)]) * (1.0 - 1e-4);
+        const double spread = 4.0 * ring * thinnest;
+        while (rung > 0 && rungSpread[static_cast<std::size_t>(rung) - 1] <= spread) --rung;
+        while (rung < lastRung && rungSpread[static_cast<std::size_t>(rung)] > spread) ++rung;
+        const std::vector<int>& steps = rungSteps[static_cast<std::size_t>(rung)];
+
+        if (written + steps.size() > forward.size()) forward.resize(forward.size() * 2 + steps.size());
+        int* out = forward.data() + written;
+        int count = 0;
+        for (const int k : steps) {
+            if (k > farthest) break;
+            // Without a branch: about half the candidates are neighbours, in no pattern.
+            out[count] = i + k;
+            count += engine::geometry::SpheresOverlap(c, queryRadius, centres[i + k], collider) ? 1 : 0;
+            ++tested;
+        }
+        for (int a = 0; a < count; ++a) ++smaller[static_cast<std::size_t>(out[a])];
+        written += static_cast<std::size_t>(count);
+        forwardStart[u + 1] = static_cast<int>(written);
     }
+    _tested += tested;
 
     // Each list: the smaller neighbours (ascending), the bubble itself, the larger ones (ascending).
     for (int i = 0; i < n; ++i) {

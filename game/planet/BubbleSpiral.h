@@ -17,13 +17,28 @@
 // hold back one the exact test would report.
 //
 // The zone search asks for the neighbours of every bubble at one radius: those lists are found in a
-// single pass over the pairs of bubbles (each pair tested once), also in ascending order.
+// single pass over the pairs of bubbles (each pair tested once), also in ascending order. The
+// inner-layer search asks for every bubble of the next layer out, projected onto this one: answered in
+// one sweep, mostly from the neighbour lists.
 #include <span>
 #include <vector>
 
 #include "engine/math/Math.h"
 
 namespace game {
+
+// Answers to a series of queries: query i's indices are items[start[i]] .. items[start[i + 1] - 1].
+struct QueryAnswers {
+    std::vector<int> start;
+    std::vector<int> items;
+
+    std::span<const int> Of(int i) const {
+        if (i < 0 || static_cast<std::size_t>(i) + 1 >= start.size()) return {};
+        const auto from = static_cast<std::size_t>(start[static_cast<std::size_t>(i)]);
+        const auto to = static_cast<std::size_t>(start[static_cast<std::size_t>(i) + 1]);
+        return std::span<const int>(items.data() + from, to - from);
+    }
+};
 
 class BubbleSpiral {
   public:
@@ -42,6 +57,14 @@ class BubbleSpiral {
     // point's longitude around the layer's axis (radians, any turn) may pass it to save working it out.
     void Query(const engine::Vec3& worldCentre, float radius, std::vector<int>& out,
                const double* longitude = nullptr) const;
+
+    // For every bubble i of another spiral of the same planet, what Query answers for the point
+    // centre + (outer.Centre(i) - centre) * scale, as answer i. The inner-layer search asks this for
+    // every bubble of a layer, projected onto the layer inside. With neighbour lists on both spirals
+    // (of a radius larger than this query's) most points are answered from the list of a bubble found
+    // by index arithmetic next to them, from where an outer neighbour's point found its nearest.
+    void ProjectedQueries(const BubbleSpiral& outer, const engine::Vec3& centre, float scale, float radius,
+                          QueryAnswers& answers) const;
 
     // The neighbour lists of a query of this radius around every bubble's own centre.
     void BuildNeighborLists(float queryRadius);
@@ -69,8 +92,6 @@ class BubbleSpiral {
     // Steps 0..count-1, sorted by angle (grown when a query needs more).
     void EnsureSteps(int count) const;
     double RingRadius(const engine::Vec3& local) const;
-    // The thinnest ring a bubble between these heights can sit on, with a margin.
-    double ThinnestRing(double yLow, double yHigh) const;
 
     std::vector<engine::Vec3> _locals;
     std::vector<engine::Vec3> _centres;
@@ -90,6 +111,8 @@ class BubbleSpiral {
     std::vector<int> _listItems;
     float _listRadius = -1.0f;
     bool _listsBuilt = false;
+    // Slack (world units) against float rounding when a neighbour list stands in for a query.
+    static constexpr float kListMargin = 0.01f;
 };
 
 }  // namespace game

@@ -97,6 +97,13 @@ void ColorZone::WritePendingMeshes() {
     _pendingChunks.clear();
 }
 
+void ColorZone::StartMergedMeshes() {
+    _earlyMeshes.clear();
+    if (_isCombined || !MergedMeshWriter::InBatch()) return;
+    for (const auto chunk : SplitIntoChunks(_bubbles))
+        _earlyMeshes.push_back({MergedMeshWriter::WriteInBatch(chunk), chunk.front(), chunk.size()});
+}
+
 void ColorZone::BuildMergedMeshes(bool recordPositions, bool deferVertices) {
     engine::World& world = GetWorld();
     // At the world origin when the vertices are taken in world space, so that the meshes lie exactly
@@ -108,6 +115,12 @@ void ColorZone::BuildMergedMeshes(bool recordPositions, bool deferVertices) {
     const int hiddenLayer = BubbleLayer();
     const int zoneLayer = GetObject().Layer();
     const auto chunks = SplitIntoChunks(_bubbles);
+    // Meshes started early serve if they were written for exactly these chunks.
+    std::vector<EarlyMesh> early = std::move(_earlyMeshes);
+    _earlyMeshes.clear();
+    bool earlyFits = !deferVertices && early.size() == chunks.size();
+    for (std::size_t i = 0; earlyFits && i < chunks.size(); ++i)
+        earlyFits = early[i].first == chunks[i].front() && early[i].count == chunks[i].size();
     if (recordPositions) bubblePositions.reserve(bubblePositions.size() + _bubbles.size());
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const auto chunk = chunks[i];
@@ -121,8 +134,11 @@ void ColorZone::BuildMergedMeshes(bool recordPositions, bool deferVertices) {
             // Drawn (and written) only once its layer is shown; it already covers its bubbles.
             mesh = std::make_shared<engine::Mesh>();
             mesh->SetBounds(MergedMeshWriter::BoundsOf(chunk));
+        } else if (earlyFits) {
+            mesh = std::move(early[i].mesh);
         } else {
-            mesh = MergedMeshWriter::Write(chunk);
+            // Filled by the writer's worker while the level's build goes on, if it has opened a batch.
+            mesh = MergedMeshWriter::WriteInBatch(chunk);
         }
         auto* renderer = part->AddComponent<engine::MeshRenderer>(std::move(mesh), shared);
         if (deferVertices)
@@ -225,16 +241,30 @@ void ColorZone::FindInnerLayerNeighborZones(SphereLayer& innerLayer, float thres
                                            : sphereLayer->GetTransform().Position();
     const float scale = innerLayer.radius / sphereLayer->radius;
     const float reach = threshold * 0.25f;
+    // Found bubbles come in runs of one zone: a zone is looked at again only when it changes.
+    const ColorZone* last = nullptr;
+    auto consider = [&](ColorZone* zone) {
+        if (zone == last) return;
+        last = zone;
+        if (zone && zone != this && zone->sphereLayer == &innerLayer) InnerLayerNeighborZones.Add(zone);
+    };
+    // During the layer's build every bubble's query has been answered in one sweep.
+    const SphereLayer::InnerLayerAnswers& answered = sphereLayer->_innerLayerAnswers;
+    if (answered.layer == &innerLayer && answered.centre == centre && answered.scale == scale &&
+        answered.reach == reach) {
+        const std::vector<Bubble>& innerBubbles = innerLayer.AllBubbles();
+        for (const Bubble* b : _bubbles)
+            for (int i : answered.answers.Of(b->Index()))
+                consider(innerBubbles[static_cast<std::size_t>(i)].colorZone);
+        return;
+    }
     std::vector<Bubble*> found;
     for (const Bubble* b : _bubbles) {
         const Vec3 projected = centre + (b->Position() - centre) * scale;
         // Projected along its own direction from the centre: the point keeps the bubble's longitude.
         const double longitude = SphereLayer::BubbleLongitude(*b);
         innerLayer.OverlapBubbles(projected, reach, found, &longitude);
-        for (const Bubble* other : found) {
-            ColorZone* zone = other->colorZone;
-            if (zone && zone != this && zone->sphereLayer == &innerLayer) InnerLayerNeighborZones.Add(zone);
-        }
+        for (Bubble* other : found) consider(other->colorZone);
     }
 }
 

@@ -23,6 +23,7 @@
 
 namespace engine {
 class Material;
+class Mesh;
 class MeshRenderer;
 class Object;
 }  // namespace engine
@@ -114,6 +115,57 @@ class ColorZone : public engine::Component {
     bool HasPendingMeshes() const { return !_pendingChunks.empty(); }
     void WritePendingMeshes();
 
+    // ================================================================================================
+    // ---- hit side (ColorZoneHits.cpp): collisions, direct and indirect hits, floating checks, the
+    // bomb's partial release and rocks ----
+
+    // A zone popped or fallen releases its bubbles in the air toward the funnel; what is left of its
+    // Bubble components after this long is destroyed (their scene objects are left to the fall).
+    static constexpr float kCleanUpSeconds = 25.0f;
+    // An unsupported zone falls this long after the check that found it so.
+    static constexpr float kFloatingFallDelay = 0.4f;
+    // A piece that a bomb cut off falls when it has at most this many bubbles.
+    static constexpr int kIslandMaxBubbles = 20;
+    // A zone that a bomb left with at most this many bubbles counts as hit.
+    static constexpr int kHitWhenBubblesLeft = 4;
+
+    // True, with lastHitBubble set to the first such bubble, when a bubble of the zone lies closer
+    // than radius (strictly) to the position; never for an exploded zone.
+    bool CheckCollision(const engine::Vec3& position, float radius);
+    // The zone pops: its bubbles drop toward the funnel, nearest the hit first, each a little later
+    // than the one before (large zones let only some of them fall); the layers check what no longer
+    // holds, onColorZoneHit is raised and the combo counted. The material, when given, is shown on
+    // the bubbles until they drop. Ignored once exploded.
+    void DirectHit(const engine::Vec3& hitPosition,
+                   const std::shared_ptr<engine::Material>& material = nullptr);
+    // The zone falls after the delay: all of its bubbles drop at once (every second or third one stays
+    // behind while many are in the air). noCombo: no combo is counted; starHit: no floating checks
+    // follow (the core-hit cascade). Ignored once exploded.
+    void InDirectHit(float delay, bool noCombo, bool starHit);
+    // Falls when neither an inner-layer zone under it nor, through a same-layer neighbour, one under
+    // that neighbour is left.
+    void CheckFloating();
+    // Whether a neighbour in the layer (exploded ones skipped) still rests on an unexploded zone of
+    // the inner layer.
+    bool HasUnexplodedInnerLayerNeighborZone() const;
+    // The bomb's partial release: every bubble within the radius drops and is pushed away, with the
+    // small pieces the blast cut off; the rest is merged anew. At most four left: the zone counts as hit.
+    void EnableBubblesWithinRadius(const engine::Vec3& position, float radius);
+    // Drops every connected piece of at most kIslandMaxBubbles bubbles among those that stay (bubbles
+    // within gridSize of each other connect) and returns its bubbles.
+    std::vector<Bubble*> FindDropAndReturnIsolatedBubbles(float gridSize,
+                                                          const std::vector<Bubble*>& bubblesToBeRemoved);
+    // Breaks the rock of every bubble within the radius (distance <= radius).
+    void RemoveRocksWithinRadius(const engine::Vec3& position, float radius);
+    static void DestroyBubbleRockIfAny(Bubble& bubble);
+    // A bubble of the zone drawn from the shared generator; only asked of zones that still have some.
+    Bubble* getRandomBubble() const;
+
+    // The direct hit's timing: the first delay step for a zone of n bubbles (0.03, 0.025 or 0.01 s),
+    // and every how manyth bubble vanishes instead of falling (0: none).
+    static float DropDelayStep(int n);
+    static int ThinningStep(int n);
+
   private:
     struct PendingChunk {
         engine::Ref<engine::MeshRenderer> renderer;
@@ -122,6 +174,25 @@ class ColorZone : public engine::Component {
 
     // Steps 2, 4 and 5 of a merge; recordPositions only for the first one.
     void BuildMergedMeshes(bool recordPositions, bool deferVertices);
+    // While the level's build has a mesh batch open: hands the zone's merged meshes to the writer as
+    // soon as the zone is complete, long before the zone merges (which then takes them as they are).
+    friend class SphereLayer;
+    void StartMergedMeshes();
+    struct EarlyMesh {
+        std::shared_ptr<engine::Mesh> mesh;
+        const Bubble* first = nullptr;  // the chunk it was written for
+        std::size_t count = 0;
+    };
+    std::vector<EarlyMesh> _earlyMeshes;
+
+    // ---- hit side ----
+    struct DropContext;
+    DropContext MakeDropContext() const;
+    // Shows the bubble and lets it drop at once, without effect (falling zones, bombs, islands).
+    void DropNow(Bubble& bubble, const DropContext& context);
+    void ReleaseFallingZone(const engine::Vec3& target, bool starHit);
+    void ScheduleCleanUp();
+    static void CountCombo(bool counts);
 
     std::vector<Bubble*> _bubbles;
     std::vector<PendingChunk> _pendingChunks;

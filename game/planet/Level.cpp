@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -14,10 +15,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
 #include "game/config/WorldConfig.h"
+#include "game/planet/ActiveBubbleManager.h"
 #include "game/planet/ColorZone.h"
 #include "game/planet/Core.h"
+#include "game/planet/FunnelTarget.h"
 #include "game/planet/LevelConfigChoice.h"
 #include "game/planet/LevelRotationPattern.h"
+#include "game/planet/MergedMeshWriter.h"
 #include "game/planet/SphereLayer.h"
 #include "game/state/GameManager.h"
 #include "game/state/Index.h"
@@ -72,9 +76,15 @@ void Level::OnCreate() {
     _sphereLayers.clear();
     IsReady = false;
     if (!engine::Dev::IsAuthoringEnvironment()) playIntro = true;
+    _activeBubbleManager = std::make_shared<ActiveBubbleManager>();
+    _activeBubbleManager->bubbleContainer = bubbleContainer;
+    // Its delayed work dies with the level.
+    _activeBubbleManager->SetOwner(this);
 }
 
 void Level::OnStart() {
+    // The container may be authored after the level was created.
+    if (bubbleContainer) _activeBubbleManager->bubbleContainer = bubbleContainer;
     _occlusionTimer = engine::Timers::Repeat(0.05f, 0.5f, [this] { CheckOcclusion(); }, {this});
 
     GameManager* manager = GameManager::Instance();
@@ -203,6 +213,9 @@ void Level::Build() {
         return;
     }
     const game::LevelConfig& config = *LevelConfig;
+    // The merged meshes are written on the side while the build goes on; all of them are complete
+    // before the build is done.
+    std::optional<MergedMeshWriter::Batch> meshWriting(std::in_place);
     engine::Log::Info(DescribeConfig(config));
     engine::World& world = GetWorld();
     engine::Transform& self = GetTransform();
@@ -268,6 +281,7 @@ void Level::Build() {
 
     CoverRockZones();
     PrepareEffects();
+    meshWriting.reset();
     _buildSeconds = SecondsSince(started);
 }
 
@@ -427,6 +441,54 @@ void Level::InitRotation() {
     }
     pattern->level = this;
     pattern->Setup();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Hits and falls
+
+namespace {
+
+// The level whose core-hit cascade the game state's DoCoreHitWin runs: the enabled one.
+engine::Ref<Level> coreHitWinLevel;
+
+}  // namespace
+
+void Level::OnEnable() {
+    coreHitWinLevel = this;
+    GameManager::coreHitWinHandler = [](float delayBetweenZones) {
+        if (Level* level = coreHitWinLevel.Get()) level->CoreHitDirect(delayBetweenZones);
+    };
+}
+
+void Level::OnDisable() {
+    if (coreHitWinLevel.Get() != this) return;
+    coreHitWinLevel.Reset();
+    GameManager::coreHitWinHandler = nullptr;
+}
+
+void Level::OnPhysicsStep() {
+    if (_activeBubbleManager) _activeBubbleManager->UpdateBubbles();
+}
+
+Vec3 Level::DropTarget() {
+    if (const std::optional<Vec3> target = FunnelTarget::Position()) return *target;
+    if (!_warnedNoFunnel) {
+        _warnedNoFunnel = true;
+        engine::Log::Warning(Cat("Level: there is no funnel target; falling bubbles go to ",
+                                 kFallbackTargetDepth, " units below the planet's centre"));
+    }
+    return GetTransform().Position() - Vec3(0.0f, kFallbackTargetDepth, 0.0f);
+}
+
+void Level::CoreHitDirect(float delayBetweenZones) {
+    // A running counter over every zone, outermost layer first, each layer in its zone order.
+    int a = 0;
+    for (auto it = _sphereLayers.rbegin(); it != _sphereLayers.rend(); ++it) {
+        // The walk reads the live list: the zones leave it only when their delayed release runs.
+        const std::vector<ColorZone*>& zones = (*it)->colorZones;
+        for (std::size_t i = 0; i < zones.size(); ++i, ++a)
+            zones[i]->InDirectHit(static_cast<float>(a) * delayBetweenZones, true, true);
+    }
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventChannel.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Timers.h"
@@ -56,8 +57,7 @@ class Level : public engine::Component {
     // The outermost layer not yet cleared; 0 once all are.
     float Radius() const { return _radius; }
     engine::Ref<engine::Object> _effects;
-    // The manager of falling bubbles, shared with every layer and zone; it comes with the bubble
-    // release, and stays none until then.
+    // The manager of falling bubbles, shared with every layer and zone; made when the level is created.
     std::shared_ptr<ActiveBubbleManager> _activeBubbleManager;
     int coreActivateHits = 0;  // -1: the level has no core activation
     int propellerCount = 0;
@@ -106,6 +106,27 @@ class Level : public engine::Component {
     void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
+
+    // ---- hits and falls ----
+    // Raised with a falling bubble's colour each time one is collected, ten units below the drop
+    // target (the match controller and the bonus coins listen).
+    engine::EventChannel<engine::Color> onBubbleCollected;
+    // The core-hit cascade: every remaining zone falls, one after another delayBetweenZones apart,
+    // from the outermost layer in; no floating check runs in between.
+    void CoreHitDirect(float delayBetweenZones);
+    // Where released bubbles fall to: the funnel's target point. Without a funnel, the point ten
+    // units below the planet's centre (said once per level): what falls there is collected twenty
+    // units below the centre, below the planet's bottom for every planet the game makes.
+    engine::Vec3 DropTarget();
+    static constexpr float kFallbackTargetDepth = 10.0f;
+    // Every physics step the falling-bubble manager steers its next slice.
+    void OnPhysicsStep() override;
+    // While enabled, the level answers the game state's core-hit win (GameManager.DoCoreHitWin).
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    bool _warnedNoFunnel = false;
 
   private:
     void ChooseColors();

@@ -1,8 +1,13 @@
 #include "game/planet/MergedMeshWriter.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -78,7 +83,174 @@ void AppendShifted(std::vector<uint32_t>& target, const uint32_t* first, std::si
     for (std::size_t i = 0; i < count; ++i) p[i] += base;
 }
 
+// A merged mesh of waiting bubbles to fill: the shape they share, where each of them sits, and the
+// template whose indices they repeat.
+struct Job {
+    std::shared_ptr<engine::Mesh> target;
+    std::shared_ptr<const Shape> shape;
+    std::shared_ptr<const engine::Mesh> source;
+    std::vector<Vec3> offsets;
+};
+
+// The same values Write gives, in the same order.
+void Fill(const Job& job) {
+    engine::Mesh& out = *job.target;
+    const Shape& shape = *job.shape;
+    const std::size_t nv = shape.positions.size();
+    const std::vector<uint32_t>& indices = job.source->indices;
+    uint32_t base = 0;
+    for (const Vec3& offset : job.offsets) {
+        AppendShifted(out.positions, shape.positions.data(), nv, offset);
+        out.normals.insert(out.normals.end(), shape.normals.begin(), shape.normals.end());
+        AppendShifted(out.indices, indices.data(), indices.size(), base);
+        base += static_cast<uint32_t>(nv);
+    }
+}
+
+// One worker thread fills the meshes handed to it while the main thread goes on building; the main
+// thread fills what is still queued when it has to wait. Finished jobs are let go of on the main
+// thread only, so that no mesh ever dies on the worker.
+class Worker {
+  public:
+    static Worker& Get() {
+        static Worker worker;
+        return worker;
+    }
+
+    ~Worker() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+
+    void Push(Job job) {
+        {
+            std::lock_guard lock(_mutex);
+            _jobs.push_back(std::move(job));
+            if (!_thread.joinable() && !_noThread) {
+                try {
+                    _thread = std::thread([this] { Run(); });
+                } catch (const std::system_error&) {
+                    // No thread to be had: the main thread fills everything when it waits.
+                    _noThread = true;
+                }
+            }
+        }
+        _wake.notify_one();
+    }
+
+    void Drain() {
+        std::unique_lock lock(_mutex);
+        while (!_jobs.empty()) {
+            Job job = std::move(_jobs.front());
+            _jobs.pop_front();
+            lock.unlock();
+            Fill(job);
+            lock.lock();
+            _done.push_back(std::move(job));
+        }
+        _idle.wait(lock, [this] { return _running == 0; });
+        std::vector<Job> done = std::move(_done);
+        _done.clear();
+        lock.unlock();
+    }
+
+  private:
+    Worker() = default;
+
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || !_jobs.empty(); });
+            if (_jobs.empty()) return;
+            Job job = std::move(_jobs.front());
+            _jobs.pop_front();
+            ++_running;
+            lock.unlock();
+            Fill(job);
+            lock.lock();
+            --_running;
+            _done.push_back(std::move(job));
+            if (_running == 0) _idle.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<Job> _jobs;
+    std::vector<Job> _done;
+    int _running = 0;
+    bool _stop = false;
+    bool _noThread = false;
+    std::thread _thread;
+};
+
+int openBatches = 0;
+bool jobsHandedOut = false;
+
 }  // namespace
+
+MergedMeshWriter::Batch::Batch() {
+    ++openBatches;
+}
+
+MergedMeshWriter::Batch::~Batch() {
+    if (--openBatches == 0) Finish();
+}
+
+bool MergedMeshWriter::InBatch() {
+    return openBatches > 0;
+}
+
+void MergedMeshWriter::Finish() {
+    if (!jobsHandedOut) return;
+    Worker::Get().Drain();
+    jobsHandedOut = false;
+}
+
+std::shared_ptr<engine::Mesh> MergedMeshWriter::WriteInBatch(std::span<Bubble* const> bubbles) {
+    if (openBatches == 0 || bubbles.empty()) return Write(bubbles);
+    // Only waiting bubbles of one layer and template: one shape and pure offsets.
+    const Bubble& first = *bubbles.front();
+    const BubblePrototype* prototype = first.Prototype();
+    const SphereLayer* layer = &first.Layer();
+    if (!prototype || !prototype->mesh || prototype->mesh->positions.empty()) return Write(bubbles);
+    for (const Bubble* b : bubbles)
+        if (b->SceneObject() || b->Prototype() != prototype || &b->Layer() != layer) return Write(bubbles);
+
+    const engine::Transform* root = layer->BubblesRoot();
+    const Mat4 rootMatrix = root ? root->LocalToWorldMatrix() : Mat4(1.0f);
+    const glm::mat3 scale(glm::vec3(prototype->scale.x, 0, 0), glm::vec3(0, prototype->scale.y, 0),
+                          glm::vec3(0, 0, prototype->scale.z));
+    auto shape = std::make_shared<Shape>(Transformed(*prototype->mesh, glm::mat3(rootMatrix) * scale));
+    Job job;
+    job.offsets.reserve(bubbles.size());
+    Vec3 lo(0.0f), hi(0.0f);
+    for (const Bubble* b : bubbles) {
+        const Vec3 offset = Vec3(rootMatrix * engine::Vec4(b->LocalPosition(), 1.0f));
+        job.offsets.push_back(offset);
+        const Vec3 a = shape->lo + offset, c = shape->hi + offset;
+        lo = job.offsets.size() == 1 ? a : glm::min(lo, a);
+        hi = job.offsets.size() == 1 ? c : glm::max(hi, c);
+    }
+    auto out = std::make_shared<engine::Mesh>();
+    out->SetBounds(engine::Bounds::FromMinMax(lo, hi));
+    // Allocated here, so that the memory comes from (and goes back to) the main thread's heap.
+    const std::size_t vertices = shape->positions.size() * bubbles.size();
+    out->positions.reserve(vertices);
+    out->normals.reserve(vertices);
+    out->indices.reserve(prototype->mesh->indices.size() * bubbles.size());
+    job.target = out;
+    job.shape = std::move(shape);
+    job.source = prototype->mesh;
+    Worker::Get().Push(std::move(job));
+    jobsHandedOut = true;
+    return out;
+}
 
 engine::Bounds MergedMeshWriter::BoundsOf(std::span<Bubble* const> bubbles) {
     Vec3 lo(0.0f), hi(0.0f);

@@ -102,6 +102,7 @@ void SphereLayer::Generate(SphereLayer* innerLayer) {
     for (ColorZone* zone : colorZones) zone->sphereLayer = nullptr;
     colorZones.clear();
     _bubbles.clear();
+    _colorKeys.clear();
     _spiral.Clear();
     _bubblesRoot.Reset();
     _completed = false;
@@ -166,24 +167,49 @@ int SphereLayer::ColorKey(std::size_t paletteIndex) const {
 }
 
 std::size_t SphereLayer::ClosestSeed(const Vec3& position) const {
-    // Squared distances order the seeds as the distances do; the first of equally near seeds wins
-    // (a later seed replaces the best only when strictly nearer). Written without branches: which
-    // seed is nearest changes from bubble to bubble at random.
-    const std::size_t count = _seedX.size();
-    const float* __restrict sx = _seedX.data();
-    const float* __restrict sy = _seedY.data();
-    const float* __restrict sz = _seedZ.data();
-    const float px = position.x, py = position.y, pz = position.z;
     std::size_t best = 0;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (std::size_t i = 0; i < count; ++i) {
-        const float dx = px - sx[i], dy = py - sy[i], dz = pz - sz[i];
-        const float distance = dx * dx + dy * dy + dz * dz;
-        const bool nearer = distance < bestDistance;
-        best = nearer ? i : best;
-        bestDistance = nearer ? distance : bestDistance;
-    }
+    ClosestSeeds(&position, 1, &best);
     return best;
+}
+
+void SphereLayer::ClosestSeeds(const Vec3* points, std::size_t count, std::size_t* out) const {
+    // Squared distances order the seeds as the distances do; the first of equally near seeds wins
+    // (a later seed replaces the best only when strictly nearer). Eight points go through the seeds
+    // side by side, without branches: which seed is nearest changes from bubble to bubble at random,
+    // and the lanes are independent, so the compiler runs them in vector registers.
+    constexpr std::size_t kLanes = 8;
+    const std::size_t seedCount = _seedX.size();
+    const float* sx = _seedX.data();
+    const float* sy = _seedY.data();
+    const float* sz = _seedZ.data();
+    for (std::size_t first = 0; first < count; first += kLanes) {
+        const std::size_t lanes = std::min(kLanes, count - first);
+        float px[kLanes], py[kLanes], pz[kLanes], bestDistance[kLanes];
+        uint32_t best[kLanes];
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            // Lanes past the end repeat the last point.
+            const Vec3& p = points[first + std::min(l, lanes - 1)];
+            px[l] = p.x;
+            py[l] = p.y;
+            pz[l] = p.z;
+            bestDistance[l] = std::numeric_limits<float>::infinity();
+            best[l] = 0;
+        }
+        for (std::size_t i = 0; i < seedCount; ++i) {
+            const float x = sx[i], y = sy[i], z = sz[i];
+            const auto seed = static_cast<uint32_t>(i);
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                const float dx = px[l] - x, dy = py[l] - y, dz = pz[l] - z;
+                const float distance = dx * dx + dy * dy + dz * dz;
+                // As masks and a minimum, which vector units have: a lane takes the seed when it is
+                // strictly nearer.
+                const uint32_t nearer = 0u - static_cast<uint32_t>(distance < bestDistance[l]);
+                best[l] ^= (best[l] ^ seed) & nearer;
+                bestDistance[l] = std::min(bestDistance[l], distance);
+            }
+        }
+        for (std::size_t l = 0; l < lanes; ++l) out[first + l] = best[l];
+    }
 }
 
 Color SphereLayer::GetColorFromClosestSeed(const Vec3& position) const {
@@ -196,6 +222,8 @@ void SphereLayer::SetBubbleColor(Bubble& bubble, const Color& c, int key) {
     // A key that does not fit leaves the bubble to the plain colour comparison.
     bubble._colorKey =
         key >= 0 && key <= std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(key) : int16_t{-1};
+    const auto index = static_cast<std::size_t>(bubble.Index());
+    if (index < _colorKeys.size()) _colorKeys[index] = bubble._colorKey;
 }
 
 void SphereLayer::DistributeBubbles(SphereLayer* /*innerLayer*/) {
@@ -229,29 +257,34 @@ void SphereLayer::DistributeBubbles(SphereLayer* /*innerLayer*/) {
         level && level->LevelConfig && level->LevelConfig->levelType == LevelConfig::LevelType::Bonus;
 
     _bubbles.reserve(static_cast<std::size_t>(n));
+    _colorKeys.assign(static_cast<std::size_t>(n), int16_t{-1});
     std::vector<Vec3> centres, locals;
     centres.reserve(static_cast<std::size_t>(n));
     locals.reserve(static_cast<std::size_t>(n));
     const float steps = n > 1 ? static_cast<float>(n - 1) : 1.0f;
+    std::vector<Vec3> places(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const float y = 1.0f - static_cast<float>(i) / steps * 2.0f;
         const float ring = std::sqrt(std::max(0.0f, 1.0f - y * y));
         const float theta = static_cast<float>(i) * kGoldenAngle;
         const Vec3 p(std::cos(theta) * ring * radius, y * radius + height, std::sin(theta) * ring * radius);
+        places[static_cast<std::size_t>(i)] = p;
 
         // Placed at p under "Bubbles": the engine keeps the local position and derives the world one.
         const Vec3 local = p - rootPosition;
         Bubble& b = _bubbles.emplace_back(*this, i, local, physicsLayer);
         b.isBonus = bonus;
-        // The seeds lie around the origin without the layer's height; the lookup point keeps it.
-        if (seeds.empty()) {
-            SetBubbleColor(b, colors.front(), ColorKey(0));
-        } else {
-            const std::size_t seed = ClosestSeed(p);
-            SetBubbleColor(b, seedColors[seed], _seedKeys[seed]);
-        }
         centres.push_back(Vec3(rootMatrix * engine::Vec4(local, 1.0f)));
         locals.push_back(local);
+    }
+    // The seeds lie around the origin without the layer's height; the lookup point keeps it.
+    if (seeds.empty()) {
+        for (Bubble& b : _bubbles) SetBubbleColor(b, colors.front(), ColorKey(0));
+    } else {
+        std::vector<std::size_t> nearest(static_cast<std::size_t>(n));
+        ClosestSeeds(places.data(), places.size(), nearest.data());
+        for (std::size_t i = 0; i < _bubbles.size(); ++i)
+            SetBubbleColor(_bubbles[i], seedColors[nearest[i]], _seedKeys[nearest[i]]);
     }
     _spiral.Build(std::move(locals), std::move(centres), radius, _prototype->colliderRadius, rootPosition,
                   rootTransform.Rotation());
@@ -318,36 +351,55 @@ std::pair<std::vector<Bubble*>, std::vector<Bubble*>> SphereLayer::GetNeighborsP
     const uint32_t serial = _searchSerial;
     const Color start = bubble.color;
     const int startKey = bubble._colorKey;
+    // While the layer builds, the keys sit side by side: the search reads them for ten neighbours of
+    // every bubble.
+    const int16_t* keys = startKey >= 0 && _colorKeys.size() == _bubbles.size() ? _colorKeys.data() : nullptr;
+    const bool listed = _spiral.HasNeighborListsFor(threshold);
 
-    std::vector<Bubble*>& queue = _searchQueue;
-    queue.clear();
-    queue.push_back(&bubble);
+    // The queue holds every bubble at most once; the foreign bubbles met (repeats kept) go to a
+    // scratch list first. Both are written without branches where the lists are walked: whether a
+    // neighbour is of the colour, or new, follows no pattern.
+    std::vector<int>& queue = _searchQueue;
+    if (queue.size() < _bubbles.size() + 1) queue.resize(_bubbles.size() + 1);
+    std::vector<int>& foreign = _foreignScratch;
+    std::size_t tail = 0, foreignCount = 0;
+    queue[tail++] = bubble.Index();
     _visitStamp[static_cast<std::size_t>(bubble.Index())] = serial;
     std::vector<int>& found = _queryScratch;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        Bubble& current = *queue[head];
+    uint32_t* stamps = _visitStamp.data();
+    for (std::size_t head = 0; head < tail; ++head) {
+        const int at = queue[head];
+        Bubble& current = _bubbles[static_cast<std::size_t>(at)];
         if (current.isAssignedToZone) continue;
         group.push_back(&current);
         current.isAssignedToZone = true;
         std::span<const int> reached;
-        if (_spiral.HasNeighborListsFor(threshold)) {
-            reached = _spiral.NeighborsOf(current.Index());
+        if (listed) {
+            reached = _spiral.NeighborsOf(at);
         } else {
             _spiral.Query(current.Position(), threshold, found);
             reached = found;
         }
-        for (int index : reached) {
-            Bubble& other = _bubbles[static_cast<std::size_t>(index)];
-            const bool same =
-                startKey >= 0 && other._colorKey >= 0 ? other._colorKey == startKey : other.color == start;
-            if (!same) {
-                touching.push_back(&other);
-            } else if (_visitStamp[static_cast<std::size_t>(index)] != serial) {
-                _visitStamp[static_cast<std::size_t>(index)] = serial;
-                queue.push_back(&other);
-            }
+        if (foreign.size() < foreignCount + reached.size())
+            foreign.resize(2 * (foreignCount + reached.size()));
+        int* queued = queue.data();
+        int* met = foreign.data();
+        for (const int index : reached) {
+            const auto u = static_cast<std::size_t>(index);
+            const int key = keys ? keys[u] : -1;
+            const bool same = key >= 0 ? key == startKey : _bubbles[u].color == start;
+            const bool fresh = stamps[u] != serial;
+            const bool enqueue = same && fresh;
+            queued[tail] = index;
+            tail += enqueue ? 1 : 0;
+            stamps[u] = enqueue ? serial : stamps[u];
+            met[foreignCount] = index;
+            foreignCount += same ? 0 : 1;
         }
     }
+    touching.reserve(foreignCount);
+    for (std::size_t f = 0; f < foreignCount; ++f)
+        touching.push_back(&_bubbles[static_cast<std::size_t>(foreign[f])]);
     return result;
 }
 
@@ -379,6 +431,9 @@ void SphereLayer::AssignAndCombine(SphereLayer* innerLayer) {
             // The collider goes at the end of the frame: the build's later queries still see it.
             member->RemoveCollider();
         }
+        // Its meshes can be written from now on, while the build goes on (they are drawn once it
+        // merges); a layer that starts hidden writes them only when it is first shown.
+        if (!_defersMeshes) zone->StartMergedMeshes();
     }
     _colorZonesFromStart = static_cast<int>(colorZones.size());
 
@@ -402,20 +457,35 @@ void SphereLayer::AssignAndCombine(SphereLayer* innerLayer) {
 
     if (innerLayer) {
         const auto innerStarted = std::chrono::steady_clock::now();
+        AnswerInnerLayerQueries(*innerLayer);
         for (ColorZone* zone : colorZones) {
             zone->FindInnerLayerNeighborZones(*innerLayer, kInnerLayerThreshold);
             engine::Object& o = zone->GetObject();
             o.name += "_iZ: " + std::to_string(zone->InnerLayerNeighborZones.Size());
         }
+        _innerLayerAnswers = {};
         engine::Log::Info(
             Cat("Time to find Inner Layer Neighbor Zones: ", SecondsSince(innerStarted), " seconds"));
     }
+}
+
+void SphereLayer::AnswerInnerLayerQueries(const SphereLayer& innerLayer) {
+    _innerLayerAnswers = {};
+    if (radius == 0.0f) return;
+    // The projection the zones' search makes: about the planet's centre onto the inner sphere.
+    InnerLayerAnswers& a = _innerLayerAnswers;
+    a.centre = level ? level->GetTransform().Position() : GetTransform().Position();
+    a.scale = innerLayer.radius / radius;
+    a.reach = kInnerLayerThreshold * 0.25f;
+    innerLayer._spiral.ProjectedQueries(_spiral, a.centre, a.scale, a.reach, a.answers);
+    a.layer = &innerLayer;
 }
 
 void SphereLayer::Combine() {
     for (ColorZone* zone : colorZones) zone->CombineGroup();
     // The colour keys served the build's searches only; later searches compare colours.
     for (Bubble& b : _bubbles) b._colorKey = -1;
+    _colorKeys = {};
     // Merged bubbles are hidden and out of the layer's physics layer: no query can reach them now.
     _spiral.Clear();
     _visitStamp.clear();

@@ -19,6 +19,7 @@
 #include "game/planet/BubbleSpiral.h"
 
 namespace engine {
+class Collider;
 class Object;
 class SphereCollider;
 class Transform;
@@ -113,6 +114,31 @@ class SphereLayer : public engine::Component {
     void OnStart() override;
     void OnEnable() override;
 
+    // ================================================================================================
+    // ---- hit side (SphereLayerHits.cpp) ----
+
+    // The contact radius of a ball of the zone's colour, and of any other.
+    static constexpr float kSameColorContactRadius = 0.7f;
+    static constexpr float kOtherColorContactRadius = 0.6f;
+    // How far around the struck bubble a ball breaks rocks: a rainbow ball, and the other kinds but the
+    // bomb (which breaks none itself).
+    static constexpr float kRainbowRockRadius = 3.0f;
+    static constexpr float kRockRadius = 2.0f;
+
+    // A ball in the layer's trigger sphere (every physics step while it overlaps): it pops the first
+    // zone it touches, breaks its rocks, or bounces off it.
+    void OnTriggerStay(engine::Collider& other) override;
+    // The zone leaves the layer's list; the last one completes the layer ("Layer Completed!") and the
+    // layer outside checks what no longer holds.
+    void HitZone(ColorZone* zone);
+    // Every zone that has lost its hold falls (nothing while the layer is intact; on the core layer
+    // only zones of at most seven bubbles take part).
+    void CheckAllZonesForFloating();
+    // Three missiles of the colour from the position, 0.3 s apart.
+    void Spawn3PropellerMissiles(const engine::Vec3& position, const engine::Color& color);
+    // The layer's bubbles go with it: none of them stays in the falling-bubble manager's hands.
+    void OnDestroy() override;
+
   private:
     void GenerateColorSeeds();
     void DistributeBubbles(SphereLayer* innerLayer);
@@ -122,22 +148,40 @@ class SphereLayer : public engine::Component {
     engine::Color GetColorFromClosestSeed(const engine::Vec3& position) const;
     // The index of the nearest seed (the first of equally near ones).
     std::size_t ClosestSeed(const engine::Vec3& position) const;
+    // The same for many points at once: out[i] for points[i].
+    void ClosestSeeds(const engine::Vec3* points, std::size_t count, std::size_t* out) const;
     // The palette index standing for a colour equal to colors[i] (the first such entry).
     int ColorKey(std::size_t paletteIndex) const;
     // The palette's indices in a random order: one draw per colour as its key, stably sorted.
     std::vector<std::size_t> ShuffledColors();
     void SetBubbleColor(Bubble& bubble, const engine::Color& c, int key);
     void ReplaceTrigger();
+    // What the inner-layer search asks for each bubble of this layer, answered for all of them in one
+    // sweep before the zones look (see ColorZone::FindInnerLayerNeighborZones).
+    void AnswerInnerLayerQueries(const SphereLayer& innerLayer);
+
+    friend class ColorZone;
+    // The inner-layer search's answers while it runs, with the layer and projection they are for.
+    struct InnerLayerAnswers {
+        const SphereLayer* layer = nullptr;
+        engine::Vec3 centre{0.0f};
+        float scale = 0.0f;
+        float reach = -1.0f;
+        QueryAnswers answers;
+    };
 
     std::vector<Bubble> _bubbles;
     std::shared_ptr<const BubblePrototype> _prototype;
     BubbleSpiral _spiral;  // the bubbles' colliders while the planet is being built
     mutable std::vector<int> _queryScratch;
-    std::vector<Bubble*> _searchQueue;
+    std::vector<int> _searchQueue;
+    std::vector<int> _foreignScratch;
+    std::vector<int16_t> _colorKeys;            // while the layer builds: every bubble's colour key, in order
     std::vector<int> _seedKeys;                 // per seed, the key of its colour
     std::vector<int> _paletteKeys;              // per palette entry, its key
     std::vector<float> _seedX, _seedY, _seedZ;  // the seeds, laid out for the nearest-seed scan
     std::vector<uint32_t> _visitStamp;          // per bubble: the zone search that last visited it
+    InnerLayerAnswers _innerLayerAnswers;
     uint32_t _searchSerial = 0;
     engine::Ref<engine::Object> _bubblesRoot;
     bool _completed = false;

@@ -398,4 +398,12 @@ LevelConfig::LevelType GameManager::GetLevelTypeForCurrentLevel() const {
     return secondWorldGems > 1 ? LevelType::Warson : LevelType::Normal;
 }
 
+void GameManager::DoCoreHitWin(float /*delayBetweenZones*/) {
+    if (!coreHitWinHandler) {
+        engine::Log::Warning("DoCoreHitWin: there is no level in the scene; nothing bursts");
+        return;
+    }
+    coreHitWinHandler(kCoreHitWinDelay);
+}
+
 }  // namespace game

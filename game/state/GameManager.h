@@ -5,6 +5,7 @@
 //
 // Every other part reaches it through GameManager::Instance(). A copy placed in a scene loaded later
 // finds the registered one, destroys its own object and does nothing else.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,7 +62,9 @@ class GameManager : public Kettlewick::Singleton<GameManager> {
     engine::Template iGCPFlowTemplate;
     std::string outTransitionProfile;  // the transition every scene change plays, by name
     int targetFramerate = 60;
-    std::shared_ptr<engine::EventChannel<>> onLevelComplete;  // raised when the planet is cleared
+    // Raised when the planet is cleared.
+    std::shared_ptr<engine::EventChannel<>> onLevelComplete =
+        std::make_shared<engine::EventChannel<>>("onLevelComplete");
     bool debugMode = false;
     bool quickProgress = false;  // every gem costs 100 pearls
     bool adShownLastLevel = false;
@@ -126,6 +129,14 @@ class GameManager : public Kettlewick::Singleton<GameManager> {
     // The hand-made level that replaces the current generated one, or none.
     std::shared_ptr<const LevelConfig> GetOverrideLevelConfig() const;
     LevelConfig::LevelType GetLevelTypeForCurrentLevel() const;
+
+    // ---- the core-hit cascade ----
+    // Bursts what is left of the scene's planet, zone by zone 0.05 s apart whatever the argument
+    // (authored content calls it at the end of a core hit). The game state cannot see the planet: the
+    // scene's level answers through coreHitWinHandler while it is enabled.
+    void DoCoreHitWin(float delayBetweenZones);
+    static constexpr float kCoreHitWinDelay = 0.05f;
+    static inline std::function<void(float delayBetweenZones)> coreHitWinHandler;
 
   private:
     void LoadDucks(engine::KeyValueStore& store);

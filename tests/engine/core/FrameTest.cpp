@@ -161,4 +161,42 @@ TEST(FrameOrder, StartsMadeByTimersRunBeforeTheNextFramesWork) {
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"late:Create", "late:Enable", "late:Start"}));
 }
 
+// Hooks kept by every component whose class (or a base of it) has them, frame after frame, however
+// many components around them have none and are passed over.
+struct Updates : Component {
+    int updates = 0, steps = 0;
+    void OnUpdate() override { ++updates; }
+    void OnPhysicsStep() override { ++steps; }
+};
+struct InheritsUpdates : Updates {};
+struct StepsOnly : Component {
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+};
+struct NoHooks : Component {};
+
+TEST(FrameHooks, ComponentsWithHooksKeepThemEveryFrame) {
+    World world;
+    Object* o = world.CreateObject("o");
+    for (int i = 0; i < 3; ++i) o->AddComponent<NoHooks>();
+    auto* updates = o->AddComponent<Updates>();
+    auto* inherits = o->AddComponent<InheritsUpdates>();
+    auto* stepsOnly = o->AddComponent<StepsOnly>();
+    o->AddComponent<NoHooks>();
+    world.FlushStarts();
+    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+    EXPECT_EQ(updates->updates, 5);
+    EXPECT_EQ(updates->steps, 5);
+    EXPECT_EQ(inherits->updates, 5);
+    EXPECT_EQ(inherits->steps, 5);
+    EXPECT_EQ(stepsOnly->steps, 5);
+    // Disabled, then enabled again: still heard.
+    updates->SetEnabled(false);
+    world.Frame(0.02f);
+    updates->SetEnabled(true);
+    world.Frame(0.02f);
+    EXPECT_EQ(updates->updates, 6);
+    EXPECT_EQ(stepsOnly->steps, 7);
+}
+
 }  // namespace

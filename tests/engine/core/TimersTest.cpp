@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "CoreTestSupport.h"
 #include "engine/core/Log.h"
@@ -127,6 +128,16 @@ TEST_F(TimerTest, AFailingCallIsLoggedAndTheOthersStillRun) {
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(log.Contains("boom"));
+}
+
+TEST_F(TimerTest, TellsWhetherTheDueCallsAreRunning) {
+    std::vector<bool> seen;
+    Probe* p = coretest::MakeProbe(world, journal, "p");
+    p->onUpdate = [&](Probe&) { seen.push_back(Timers::InTimerPhase()); };
+    Timers::After(0, [&] { seen.push_back(Timers::InTimerPhase()); });
+    world.Frame(1.0f / 60.0f);
+    seen.push_back(Timers::InTimerPhase());
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false})) << "update, delayed call, after the frame";
 }
 
 TEST(TimerWithoutWorld, IsDroppedWithADiagnostic) {

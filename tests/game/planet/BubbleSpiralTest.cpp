@@ -1,6 +1,7 @@
 // The layer's stand-in for its bubble colliders must answer every query exactly as a brute-force
 // sphere test over all colliders would, in ascending order: on layers of every size, with the level
-// above the origin, at the poles, for the zone search's radius, the inner-layer search's and others.
+// above the origin, at the poles, for the zone search's radius, the inner-layer search's and others,
+// one point at a time or a whole layer projected onto the one inside.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +48,7 @@ struct Case {
     float radius;
     float height;
     float collider;
+    float listRadius = 1.1f;  // the zone search's reach unless said otherwise
 };
 
 class BubbleSpiralMatchesBruteForce : public ::testing::TestWithParam<Case> {};
@@ -57,15 +59,16 @@ TEST_P(BubbleSpiralMatchesBruteForce, NeighbourListsAndQueries) {
     const std::vector<Vec3> centres = s.centres;
     game::BubbleSpiral spiral;
     spiral.Build(s.locals, s.centres, c.radius, c.collider, Vec3(0, c.height, 0), engine::math::Identity());
-    spiral.BuildNeighborLists(1.1f);
-    ASSERT_TRUE(spiral.HasNeighborListsFor(1.1f));
+    spiral.BuildNeighborLists(c.listRadius);
+    ASSERT_TRUE(spiral.HasNeighborListsFor(c.listRadius));
 
     std::vector<int> found;
     for (int i = 0; i < static_cast<int>(centres.size()); ++i) {
-        const auto expected = BruteForce(centres, centres[static_cast<std::size_t>(i)], 1.1f, c.collider);
+        const auto expected =
+            BruteForce(centres, centres[static_cast<std::size_t>(i)], c.listRadius, c.collider);
         const auto list = spiral.NeighborsOf(i);
         ASSERT_EQ(std::vector<int>(list.begin(), list.end()), expected) << "bubble " << i;
-        spiral.Query(centres[static_cast<std::size_t>(i)], 1.1f, found);
+        spiral.Query(centres[static_cast<std::size_t>(i)], c.listRadius, found);
         ASSERT_EQ(found, expected) << "query at bubble " << i;
     }
 
@@ -95,8 +98,8 @@ TEST_P(BubbleSpiralMatchesBruteForce, NeighbourListsAndQueries) {
 
 INSTANTIATE_TEST_SUITE_P(Layers, BubbleSpiralMatchesBruteForce,
                          ::testing::Values(Case{2, 0, 0.45f}, Case{4, 3.1f, 0.45f}, Case{7, 4.3f, 0.25f},
-                                           Case{10, 5.8f, 0.45f}, Case{15, 7.3f, 0.45f},
-                                           Case{17, 6.1f, 0.5f}));
+                                           Case{10, 5.8f, 0.45f}, Case{15, 7.3f, 0.45f}, Case{17, 6.1f, 0.5f},
+                                           Case{12, 4.9f, 0.45f, 2.4f}, Case{5, 2.2f, 0.3f, 0.5f}));
 
 TEST(BubbleSpiral, AnswersWithTheLongitudeGivenAsTheQueryWouldWorkItOut) {
     Spiral outer = Layout(9.0f, 2.0f);
@@ -114,6 +117,63 @@ TEST(BubbleSpiral, AnswersWithTheLongitudeGivenAsTheQueryWouldWorkItOut) {
         ASSERT_EQ(found, BruteForce(centres, q, 0.25f, 0.45f)) << i;
     }
 }
+
+// The inner-layer search asks for every bubble of a layer at once, projected onto the layer inside:
+// each answer must be what the query (and so the physics world) gives for that point, whether the two
+// spirals have their neighbour lists (found by index arithmetic) or not (one query per point), upright
+// above the origin or turned.
+struct ProjectedCase {
+    float innerRadius, outerRadius;
+    float height;
+    float collider;
+    float turn;  // degrees about a tilted axis
+};
+
+class ProjectedQueriesMatchBruteForce : public ::testing::TestWithParam<ProjectedCase> {};
+
+TEST_P(ProjectedQueriesMatchBruteForce, EveryPointAsItsOwnQuery) {
+    const ProjectedCase c = GetParam();
+    const Vec3 centre(0, c.height, 0);
+    const engine::Quat rotation = engine::math::AngleAxis(c.turn, glm::normalize(Vec3(1, 2, 0.5f)));
+    auto place = [&](float radius) {
+        Spiral s = Layout(radius, c.height);
+        for (std::size_t i = 0; i < s.locals.size(); ++i) s.centres[i] = centre + rotation * s.locals[i];
+        return s;
+    };
+    const Spiral inner = place(c.innerRadius), outer = place(c.outerRadius);
+    const float scale = c.innerRadius / c.outerRadius;
+    for (const bool lists : {true, false}) {
+        game::BubbleSpiral innerSpiral, outerSpiral;
+        innerSpiral.Build(inner.locals, inner.centres, c.innerRadius, c.collider, centre, rotation);
+        outerSpiral.Build(outer.locals, outer.centres, c.outerRadius, c.collider, centre, rotation);
+        if (lists) {
+            innerSpiral.BuildNeighborLists(1.1f);
+            outerSpiral.BuildNeighborLists(1.1f);
+        }
+        for (const float radius : {0.25f, 0.6f}) {
+            game::QueryAnswers answers;
+            const long long before = innerSpiral.CandidatesTested();
+            innerSpiral.ProjectedQueries(outerSpiral, centre, scale, radius, answers);
+            ASSERT_EQ(answers.start.size(), outer.centres.size() + 1);
+            for (int i = 0; i < static_cast<int>(outer.centres.size()); ++i) {
+                const Vec3 q = centre + (outer.centres[static_cast<std::size_t>(i)] - centre) * scale;
+                const auto answer = answers.Of(i);
+                ASSERT_EQ(std::vector<int>(answer.begin(), answer.end()),
+                          BruteForce(inner.centres, q, radius, c.collider))
+                    << "lists " << lists << " radius " << radius << " point " << i;
+            }
+            // A handful of candidates a point, not a sweep over the layer.
+            const long long tested = innerSpiral.CandidatesTested() - before;
+            EXPECT_LT(tested, static_cast<long long>(outer.centres.size()) * 40) << "lists " << lists;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LayerPairs, ProjectedQueriesMatchBruteForce,
+    ::testing::Values(ProjectedCase{2, 3, 2.5f, 0.45f, 0}, ProjectedCase{6, 7, 3.4f, 0.25f, 0},
+                      ProjectedCase{9, 10, 5.8f, 0.45f, 0}, ProjectedCase{14, 15, 7.3f, 0.45f, 0},
+                      ProjectedCase{16, 17, 6.1f, 0.5f, 0}, ProjectedCase{8, 9, 4.0f, 0.45f, 37}));
 
 TEST(BubbleSpiral, AnEmptySpiralAnswersNothing) {
     game::BubbleSpiral spiral;

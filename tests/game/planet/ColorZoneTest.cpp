@@ -1,6 +1,6 @@
-// Colour zones: merged meshes (chunking, placement, the deferred vertices of hidden layers), adding
-// after the merge, recombining an emptied zone, bounds, the cell grid, the centre bubble, propellers
-// and rocks.
+// Colour zones: merged meshes (chunking, placement, the deferred vertices of hidden layers, meshes
+// written on the side in a batch), adding after the merge, recombining an emptied zone, bounds, the
+// cell grid, the centre bubble, propellers and rocks.
 #include <gtest/gtest.h>
 
 #include <glm/gtx/quaternion.hpp>
@@ -91,6 +91,52 @@ TEST_F(ColorZoneTest, MergedMeshesLieOverTheirBubblesAndHideThem) {
         const engine::Bounds box = renderers[0]->WorldBounds();
         for (const Bubble* b : zone->Bubbles()) EXPECT_TRUE(box.Contains(b->Position()));
     }
+}
+
+void ExpectSameMesh(const engine::Mesh& a, const engine::Mesh& b) {
+    EXPECT_EQ(a.positions, b.positions);
+    EXPECT_EQ(a.normals, b.normals);
+    EXPECT_EQ(a.indices, b.indices);
+    EXPECT_EQ(a.uvs.size(), b.uvs.size());
+    EXPECT_EQ(a.colors.size(), b.colors.size());
+    EXPECT_EQ(a.GetBounds().center, b.GetBounds().center);
+    EXPECT_EQ(a.GetBounds().extents, b.GetBounds().extents);
+}
+
+// Inside a batch the writer hands back meshes with their bounds and fills them on the side; by the
+// time the batch closes they are exactly what writing at once gives. Outside a batch, and for bubbles
+// with scene objects of their own, it writes at once.
+TEST_F(ColorZoneTest, ABatchFillsItsMeshesBeforeItCloses) {
+    SphereLayer* layer =
+        MakeLayer(8.0f, {kRed, kBlue, kYellow, kGreen}, 14, game::PatternType::Voronoi, 2.5f);
+    std::vector<std::span<Bubble* const>> chunks;
+    for (const ColorZone* zone : layer->colorZones)
+        for (const auto chunk : ColorZone::SplitIntoChunks(zone->Bubbles())) chunks.push_back(chunk);
+    ASSERT_GT(chunks.size(), 2u);
+    EXPECT_FALSE(game::MergedMeshWriter::InBatch());
+
+    std::vector<std::shared_ptr<engine::Mesh>> written;
+    {
+        game::MergedMeshWriter::Batch batch;
+        EXPECT_TRUE(game::MergedMeshWriter::InBatch());
+        for (const auto chunk : chunks) {
+            written.push_back(game::MergedMeshWriter::WriteInBatch(chunk));
+            const engine::Bounds box = game::MergedMeshWriter::BoundsOf(chunk);
+            EXPECT_EQ(written.back()->GetBounds().center, box.center);
+            EXPECT_EQ(written.back()->GetBounds().extents, box.extents);
+        }
+    }
+    EXPECT_FALSE(game::MergedMeshWriter::InBatch());
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        ExpectSameMesh(*written[i], *game::MergedMeshWriter::Write(chunks[i]));
+
+    // Outside a batch, and with a bubble that has become a scene object: complete on return.
+    ExpectSameMesh(*game::MergedMeshWriter::WriteInBatch(chunks[0]),
+                   *game::MergedMeshWriter::Write(chunks[0]));
+    ASSERT_TRUE(chunks[1].front()->Realize());
+    game::MergedMeshWriter::Batch batch;
+    const auto mixed = game::MergedMeshWriter::WriteInBatch(chunks[1]);
+    ExpectSameMesh(*mixed, *game::MergedMeshWriter::Write(chunks[1]));
 }
 
 TEST_F(ColorZoneTest, AddingAfterTheMergeChangesNothing) {

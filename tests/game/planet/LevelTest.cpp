@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/planet/LevelBuildReport.h"
 #include "game/planet/LevelConfigChoice.h"
+#include "game/planet/MergedMeshWriter.h"
 
 namespace planettest {
 namespace {
@@ -95,6 +96,39 @@ TEST_F(LevelTest, BuildsTheLayersFromTheInsideOut) {
     EXPECT_EQ(level->Radius(), static_cast<float>(c.startRadius + c.layers - 1));
     EXPECT_TRUE(log.Contains("Time to BUILD LEVEL: "));
     EXPECT_GT(level->LastBuildSeconds(), 0.0);
+}
+
+// The level's build writes the merged meshes on the side; when it is done every mesh is complete and
+// exactly what writing each chunk at once gives (the hidden inner layers' meshes once they are shown).
+TEST_F(LevelTest, TheMergedMeshesAreCompleteWhenTheBuildIsDone) {
+    auto& w = config->worlds[0];
+    w.overrideLevels.assign(1, HandMade(5, 3, 11));
+    manager->LevelIndex = 0;
+    Level* level = MakeLevel();
+    ASSERT_EQ(level->GetSphereLayers().size(), 5u);
+    int written = 0;
+    for (SphereLayer* layer : level->GetSphereLayers())
+        for (ColorZone* zone : layer->colorZones) {
+            ASSERT_TRUE(zone->IsCombined());
+            if (zone->HasPendingMeshes()) zone->WritePendingMeshes();
+            engine::Object* merged = zone->_merged.Get();
+            ASSERT_TRUE(merged);
+            const auto renderers = merged->GetComponentsInChildren<engine::MeshRenderer>(true);
+            const auto chunks = ColorZone::SplitIntoChunks(zone->Bubbles());
+            ASSERT_EQ(renderers.size(), chunks.size());
+            for (std::size_t i = 0; i < chunks.size(); ++i) {
+                const engine::Mesh& mesh = *renderers[i]->GetMesh();
+                const auto direct = game::MergedMeshWriter::Write(chunks[i]);
+                EXPECT_EQ(mesh.positions, direct->positions);
+                EXPECT_EQ(mesh.normals, direct->normals);
+                EXPECT_EQ(mesh.indices, direct->indices);
+                EXPECT_EQ(mesh.GetBounds().center, direct->GetBounds().center);
+                EXPECT_EQ(mesh.GetBounds().extents, direct->GetBounds().extents);
+                ++written;
+            }
+        }
+    EXPECT_GT(written, 5);
+    EXPECT_FALSE(game::MergedMeshWriter::InBatch());
 }
 
 TEST_F(LevelTest, AGeneratedLevelIsSeededWithItsIndices) {

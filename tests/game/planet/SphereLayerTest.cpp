@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <set>
+#include <tuple>
 
 #include "PlanetTestSupport.h"
 #include "engine/physics/Geometry.h"
@@ -52,6 +54,38 @@ TEST_F(SphereLayerTest, RunsAlongOneSpiralFromTheTopToTheBottom) {
         EXPECT_NEAR(glm::length(bubbles[i].Position() - Vec3(0, h, 0)), 4.0f, 1e-4f);
         if (i > 0) {
             EXPECT_LT(bubbles[i].Position().y, bubbles[i - 1].Position().y);
+        }
+    }
+}
+
+// Every bubble of a Voronoi layer takes the colour of the seed nearest to its place in the world (its
+// height included), the first of equally near seeds winning.
+TEST_F(SphereLayerTest, VoronoiBubblesTakeTheNearestSeedsColour) {
+    for (const auto& [radius, seeds, height] : {std::tuple{4.0f, 9, 3.1f}, std::tuple{11.0f, 30, 5.2f}}) {
+        SphereLayer* layer =
+            MakeLayer(radius, {kRed, kBlue, kYellow, kGreen}, seeds, game::PatternType::Voronoi, height);
+        const auto& bubbles = layer->AllBubbles();
+        ASSERT_EQ(layer->seeds.size(), static_cast<std::size_t>(seeds));
+        const int n = static_cast<int>(bubbles.size());
+        for (int i = 0; i < n; ++i) {
+            // The place as the layer lays it out.
+            const float y = 1.0f - static_cast<float>(i) / static_cast<float>(n - 1) * 2.0f;
+            const float ring = std::sqrt(std::max(0.0f, 1.0f - y * y));
+            const float theta = static_cast<float>(i) * 2.3999631f;
+            const Vec3 p(std::cos(theta) * ring * radius, y * radius + height,
+                         std::sin(theta) * ring * radius);
+            std::size_t best = 0;
+            float bestDistance = std::numeric_limits<float>::infinity();
+            for (std::size_t k = 0; k < layer->seeds.size(); ++k) {
+                const Vec3 d = p - layer->seeds[k];
+                const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+                if (distance < bestDistance) {
+                    best = k;
+                    bestDistance = distance;
+                }
+            }
+            ASSERT_EQ(bubbles[static_cast<std::size_t>(i)].color, layer->seedColors[best])
+                << "radius " << radius << " bubble " << i;
         }
     }
 }
@@ -222,6 +256,47 @@ TEST_F(SphereLayerTest, TheSearchListsTheForeignBubblesItMeets) {
     EXPECT_TRUE(none.empty());
 }
 
+// The zone search floods exactly as a search through the physics world's overlaps would: the same
+// bubbles in the same order, and the same foreign bubbles met, in the same order and with repeats.
+TEST_F(SphereLayerTest, TheSearchFloodsInThePhysicsWorldsOrder) {
+    SphereLayer* layer = MakeLayer(9.0f, {kRed, kBlue, kYellow}, 16, game::PatternType::Voronoi, 4.4f);
+    auto& bubbles = layer->AllBubbles();
+    const float collider = layer->BubbleColliderRadius();
+    const float threshold = SphereLayer::kZoneSearchThreshold;
+    for (Bubble& b : bubbles) b.isAssignedToZone = false;
+    std::vector<char> assigned(bubbles.size(), 0);
+    int searches = 0;
+    for (Bubble& start : bubbles) {
+        if (assigned[static_cast<std::size_t>(start.Index())]) continue;
+        // The search as the physics world would answer it: every collider in reach, in creation order.
+        std::vector<int> group, touching;
+        std::vector<int> queue{start.Index()};
+        std::set<int> visited{start.Index()};
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const auto at = static_cast<std::size_t>(queue[head]);
+            if (assigned[at]) continue;
+            group.push_back(queue[head]);
+            assigned[at] = 1;
+            for (const Bubble& other : bubbles)
+                if (engine::geometry::SpheresOverlap(bubbles[at].Position(), threshold, other.Position(),
+                                                     collider)) {
+                    if (!(other.color == start.color))
+                        touching.push_back(other.Index());
+                    else if (visited.insert(other.Index()).second)
+                        queue.push_back(other.Index());
+                }
+        }
+        auto [found, met] = layer->GetNeighborsPhysics(start, threshold);
+        std::vector<int> foundIndices, metIndices;
+        for (const Bubble* b : found) foundIndices.push_back(b->Index());
+        for (const Bubble* b : met) metIndices.push_back(b->Index());
+        ASSERT_EQ(foundIndices, group) << "search from " << start.Index();
+        ASSERT_EQ(metIndices, touching) << "search from " << start.Index();
+        ++searches;
+    }
+    EXPECT_GT(searches, 3);
+}
+
 // The planet's centre is the level's position, above the world origin: every zone of the outer layer,
 // the polar ones included, finds the inner zones under it (projected about that centre).
 TEST_F(SphereLayerTest, InnerLayerSupportIsFoundAboutThePlanetsCentre) {
@@ -262,6 +337,39 @@ TEST_F(SphereLayerTest, InnerLayerSupportIsFoundAboutThePlanetsCentre) {
     const ColorZone* top = outer->AllBubbles().front().colorZone;
     EXPECT_FALSE(top->InnerLayerNeighborZones.Empty());
     EXPECT_TRUE(log.Contains("Time to find Inner Layer Neighbor Zones: "));
+}
+
+// The layer's build answers every bubble's inner-layer query in one sweep; a zone asked again later
+// (each query on its own) finds the same zones in the same order.
+TEST_F(SphereLayerTest, TheInnerLayerSearchGivesTheSameZonesAsOneQueryABubble) {
+    const float h = 4.2f;
+    engine::Object* planet = world->CreateObject("Planet");
+    planet->GetTransform().SetPosition(Vec3(0, h, 0));
+    auto makeLayer = [&](float radius, const char* physics, int seeds) {
+        engine::Object* o = world->CreateObject("Layer", &planet->GetTransform());
+        o->SetLayer(engine::Physics::LayerByName(physics));
+        auto* layer = o->AddComponent<SphereLayer>();
+        layer->radius = radius;
+        layer->colors = {kRed, kBlue, kYellow, kGreen};
+        layer->numberOfSeeds = seeds;
+        return layer;
+    };
+    engine::Random::Seed(33);
+    SphereLayer* inner = makeLayer(8.0f, "SphereLayer1", 16);
+    inner->Generate(nullptr);
+    SphereLayer* outer = makeLayer(9.0f, "SphereLayer2", 18);
+    outer->Generate(inner);
+    ASSERT_GT(outer->colorZones.size(), 4u);
+    for (ColorZone* zone : outer->colorZones) {
+        std::vector<const ColorZone*> swept;
+        for (const auto& z : zone->InnerLayerNeighborZones) swept.push_back(z.Get());
+        zone->InnerLayerNeighborZones.Clear();
+        zone->FindInnerLayerNeighborZones(*inner, SphereLayer::kInnerLayerThreshold);
+        std::vector<const ColorZone*> asked;
+        for (const auto& z : zone->InnerLayerNeighborZones) asked.push_back(z.Get());
+        EXPECT_EQ(swept, asked);
+        EXPECT_FALSE(asked.empty());
+    }
 }
 
 TEST_F(SphereLayerTest, LogsItsTimingsAndCounts) {

@@ -1,0 +1,1 @@
+pearlfall_bench(BM_PlanetFalls LIBS pearlfall_content)
