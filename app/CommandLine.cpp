@@ -19,6 +19,7 @@ std::optional<int> ParseInt(const std::string& s) {
 std::string UsageText() {
     return "usage: pearlfall [options]\n"
            "       pearlfall level-info --world W (--level L | --levels A-B) [--data-dir DIR]\n"
+           "       pearlfall autoplay --world W --level L [--seed S] [--unlimited]\n"
            "options:\n"
            "  --headless            run without a window\n"
            "  --frames N            run N frames, then quit as a player would (pause, save)\n"
@@ -39,6 +40,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::size_t i = 0;
     if (!args.empty() && args[0] == "level-info") {
         o.command = Command::LevelInfo;
+        o.headless = true;
+        i = 1;
+    } else if (!args.empty() && args[0] == "autoplay") {
+        o.command = Command::Autoplay;
         o.headless = true;
         i = 1;
     }
@@ -108,6 +113,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.levelGiven = true;
         } else if (o.command == Command::LevelInfo && a == "--build") {
             o.build = true;
+        } else if (o.command == Command::Autoplay && a == "--seed") {
+            if (!value(v)) return fail("--seed needs a number");
+            auto n = ParseInt(v);
+            if (!n) return fail("--seed: '" + v + "' is not a number");
+            o.seed = *n;
+        } else if (o.command == Command::Autoplay && a == "--unlimited") {
+            o.unlimited = true;
         } else {
             return fail("unknown option '" + a + "'");
         }
@@ -115,6 +127,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.command == Command::LevelInfo && !o.help) {
         if (!o.world) return fail("level-info needs --world W");
         if (!o.levelGiven) return fail("level-info needs --level L or --levels A-B");
+    }
+    if (o.command == Command::Autoplay && !o.help) {
+        if (!o.world) return fail("autoplay needs --world W");
+        if (!o.levelGiven) return fail("autoplay needs --level L");
     }
     if (const char* dev = std::getenv("PEARLFALL_DEV"); dev && std::string(dev) == "1") o.dev = true;
     return result;

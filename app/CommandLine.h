@@ -6,7 +6,7 @@
 
 namespace app {
 
-enum class Command { Play, LevelInfo };
+enum class Command { Play, LevelInfo, Autoplay };
 
 struct Options {
     Command command = Command::Play;
@@ -25,6 +25,9 @@ struct Options {
     int levelLast = 0;
     bool levelGiven = false;
     bool build = false;  // level-info: also build the planet and describe it
+    // autoplay: the play's random seed, and whether the level has as many balls as it takes.
+    int seed = 0;
+    bool unlimited = false;
     bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayCommand.h"
 #include "app/CommandLine.h"
 #include "app/DataPaths.h"
 #include "app/GameRunner.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     switch (options.command) {
         case app::Command::LevelInfo:
             return app::RunLevelInfo(options, dataDir, std::cout, std::cerr);
+        case app::Command::Autoplay:
+            return app::RunAutoplay(options, dataDir, std::cout, std::cerr);
         case app::Command::Play:
             return app::RunGame(options, dataDir);
     }

@@ -1,10 +1,14 @@
 #include "content/GameContent.h"
 
 #include "content/scenes/BootScene.h"
-#include "content/scenes/MainPlanetScene.h"
+#include "content/scenes/LevelScene.h"
+#include "content/templates/BonusCoinTemplates.h"
+#include "content/templates/FunnelTemplates.h"
 #include "content/templates/GameIndex.h"
 #include "content/templates/LauncherTemplates.h"
 #include "content/templates/PlanetTemplates.h"
+#include "content/templates/SatelliteTemplates.h"
+#include "content/templates/ShieldTemplates.h"
 #include "content/templates/TemplateLibrary.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
@@ -33,6 +37,10 @@ game::GameManager* CreateGameManager(engine::World& world, const GameContent& co
     TemplateLibrary& templates = TemplateLibrary::Shared();
     PlanetTemplates::Register(templates);
     LauncherTemplates::Register(templates);
+    FunnelTemplates::Register(templates);
+    SatelliteTemplates::Register(templates);
+    ShieldTemplates::Register(templates);
+    BonusCoinTemplates::Register(templates);
     GameIndex::Register(templates);
     manager->bubbleTemplates = PlanetTemplates::BubbleTemplates(templates);
     manager->bubbleTemplatesLowQuality = PlanetTemplates::BubbleTemplatesLowQuality(templates);
@@ -47,7 +55,7 @@ game::GameManager* CreateGameManager(engine::World& world, const GameContent& co
 
 void RegisterScenes(engine::World& world, const GameContent& content) {
     world.RegisterScene(kBootScene, [&content](engine::World& w) { BuildBootScene(w, content); });
-    world.RegisterScene("Main", [](engine::World& w) { MainPlanetScene::Build(w); });
+    world.RegisterScene(LevelScene::kName, [](engine::World& w) { LevelScene::Build(w); });
 }
 
 }  // namespace content

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "content/templates/PlanetCameraFit.h"
 #include "content/templates/PlanetIntro.h"
 #include "content/templates/PlanetTemplates.h"
 #include "content/templates/TemplateLibrary.h"
@@ -15,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/planet/Core.h"
 #include "game/planet/Level.h"
+#include "game/shooting/Player.h"
 #include "game/state/GameManager.h"
 
 namespace content {
@@ -79,7 +79,8 @@ MainPlanetScene MainPlanetScene::Build(engine::World& world) {
     scene.fallingBubbles = world.CreateObject("FallingBubbles");
     scene.level = levelObject->AddComponent<game::Level>();
     scene.level->bubbleContainer = scene.fallingBubbles;
-    scene.rig->AddComponent<PlanetCameraFit>()->level = scene.level;
+    // The rig fits the planet and tells the launcher (which the level scene puts on it) its distance.
+    scene.rig->AddComponent<game::Player>();
 
     Object* introObject = world.CreateObject(PlanetIntro::kObjectName);
     scene.intro = introObject->AddComponent<PlanetIntro>();

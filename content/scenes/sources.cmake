@@ -5,3 +5,5 @@ list(APPEND CONTENT_SOURCES
 )
 # The planet's part of the level scene.
 list(APPEND CONTENT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainPlanetScene.cpp)
+# The whole level scene and its play loop.
+list(APPEND CONTENT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/LevelPlayLoop.cpp ${CMAKE_CURRENT_LIST_DIR}/LevelScene.cpp)

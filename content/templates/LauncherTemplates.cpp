@@ -153,6 +153,8 @@ Object* BuildLauncher(World& w, const BallSet& balls) {
     shooter->shootPoint = shootPoint;
     shooter->trajectoryLineRenderer = lr;
     shooter->shootForce = BallTemplates::kShootForce;
+    // A drag across a third of a phone screen swings the aim across a typical planet.
+    shooter->aimSensitivity = LauncherTemplates::kAimSensitivity;
     shooter->colorSwitcher = switcher;
     shooter->cancelUI = cancel;
     shooter->shootFeedback = shoot;

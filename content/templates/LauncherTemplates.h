@@ -11,6 +11,8 @@ class LauncherTemplates {
   public:
     static constexpr const char* kLauncher = "launcher";
     static constexpr const char* kSpecialBallsBar = "ui.specialBallsBar";
+    // How far a drag moves the aim: 0.005 units per pixel and unit of the planet's distance.
+    static constexpr float kAimSensitivity = 0.02f;
 
     // Registers both (and the balls they use); a name already registered is left alone.
     static void Register(TemplateLibrary& library);

@@ -106,13 +106,14 @@ void BallShooter::OnStart() {
     InitBallCount();
     if (engine::Object* ui = GetWorld().FindByTag(engine::PointerDispatcher::kUICameraTag))
         _uiCamera = ui->GetComponent<engine::Camera>();
-    engine::Timers::After(0.3f,
-                          [this] {
-                              // From here on play no longer follows the level's seed.
-                              engine::Random::Seed(engine::Time::WallClockMillisecond());
-                              if (colorSwitcher) colorSwitcher->SetColor(getBestColor(std::nullopt));
-                          },
-                          {.owner = this});
+    engine::Timers::After(
+        0.3f,
+        [this] {
+            // From here on play no longer follows the level's seed.
+            engine::Random::Seed(playSeed ? *playSeed : engine::Time::WallClockMillisecond());
+            if (colorSwitcher) colorSwitcher->SetColor(getBestColor(std::nullopt));
+        },
+        {.owner = this});
     if (colorSwitcher) {
         const bool shown = !NoSwitch();
         colorSwitcher->GetObject().SetActive(shown);
@@ -190,19 +191,41 @@ void BallShooter::SetShootPointOffset(const engine::Vec2& pointer) {
 
 engine::Vec3 BallShooter::GetAimDirection() const {
     const engine::Vec2 p = engine::Input::PointerPosition();
-    const engine::Vec3& p0 = _initialMousePos;
+    return DirectionTo(AimTarget(p, engine::Vec2(_initialMousePos), _initOffset));
+}
+
+engine::Vec3 BallShooter::AimTargetFor(const engine::Vec2& pointer, const engine::Vec2& pressedAt) const {
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float h = static_cast<float>(engine::Screen::Height());
+    // Aiming re-measures the offset from the pointer every frame, so on release it is the pointer's.
+    const engine::Vec2 offset((pointer.x - 0.5f * w) / w, (pointer.y - (ShootPointScreenY() + 10.0f)) / h);
+    return AimTarget(pointer, pressedAt, offset);
+}
+
+engine::Vec3 BallShooter::AimDirectionFor(const engine::Vec2& pointer, const engine::Vec2& pressedAt) const {
+    return DirectionTo(AimTargetFor(pointer, pressedAt));
+}
+
+engine::Vec3 BallShooter::ShootPosition() const {
+    const engine::Transform* sp = ShootTransform();
+    return sp ? sp->Position() : GetTransform().Position();
+}
+
+engine::Vec3 BallShooter::AimTarget(const engine::Vec2& p, const engine::Vec2& p0,
+                                    const engine::Vec2& o) const {
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
     const float s = ShootPointScreenY();
-    const engine::Vec2& o = _initOffset;
     const float k = aimSensitivity * targetDistance * 0.25f;
     const float u = std::clamp((p.x / w - 0.5f) * 2.0f, -0.6f, 0.6f);
-    const engine::Vec3 target(k * (p.x - p0.x) + 4.0f * o.x + 4.0f * u,
-                              6.0f * ((p.y - s) / h * 2.0f - 1.0f + 1.2f) + k * (p.y - p0.y) + 6.0f * o.y +
-                                  targetDistance / 6.0f + 2.5f,
-                              0.0f);
-    engine::Transform* sp = ShootTransform();
-    const engine::Vec3 diff = target - (sp ? sp->Position() : GetTransform().Position());
+    return engine::Vec3(k * (p.x - p0.x) + 4.0f * o.x + 4.0f * u,
+                        6.0f * ((p.y - s) / h * 2.0f - 1.0f + 1.2f) + k * (p.y - p0.y) + 6.0f * o.y +
+                            targetDistance / 6.0f + 2.5f,
+                        0.0f);
+}
+
+engine::Vec3 BallShooter::DirectionTo(const engine::Vec3& target) const {
+    const engine::Vec3 diff = target - ShootPosition();
     const float len = glm::length(diff);
     return len < 0.00001f ? engine::Vec3(0.0f) : diff / len;
 }

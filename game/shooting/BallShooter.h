@@ -101,6 +101,8 @@ class BallShooter : public engine::Component {
     bool _ballAnimating = false;
     engine::Ref<Ball> _replacedBall;
     bool _isSwitching = false;
+    // A reproducible run (a bot's, a test's) plays from this seed instead of the wall clock.
+    std::optional<int> playSeed;
 
     // ---- operations: aiming and the shot ----
     void StartPlaying() { isPlaying = true; }
@@ -109,6 +111,13 @@ class BallShooter : public engine::Component {
     void CancelShot();
     void Aim();
     engine::Vec3 GetAimDirection() const;
+    // The aim a pointer at `pointer` gives when the press was at `pressedAt` (pixels from the bottom
+    // left), as the launcher computes it on release: the point on the plane z = 0 it aims at, and the
+    // direction toward it. The point's x follows the pointer's x only, its y the pointer's y only.
+    engine::Vec3 AimTargetFor(const engine::Vec2& pointer, const engine::Vec2& pressedAt) const;
+    engine::Vec3 AimDirectionFor(const engine::Vec2& pointer, const engine::Vec2& pressedAt) const;
+    // Where the shot starts: the shoot point's world position.
+    engine::Vec3 ShootPosition() const;
     void ShowTrajectory(const engine::Vec3& origin, const engine::Vec3& velocity);
     // The preview's points for a start and velocity (gravity and the stop rules included).
     std::vector<engine::Vec3> TrajectoryPoints(const engine::Vec3& origin,
@@ -135,6 +144,9 @@ class BallShooter : public engine::Component {
     void InitBallCount();
     void SetShootPointOffset(const engine::Vec2& pointer);
     float ShootPointScreenY() const;
+    engine::Vec3 AimTarget(const engine::Vec2& pointer, const engine::Vec2& pressedAt,
+                           const engine::Vec2& offset) const;
+    engine::Vec3 DirectionTo(const engine::Vec3& target) const;
     engine::Transform* ShootTransform() const;
     engine::Object* PreviewBall() const;
     void SetLineVisible(bool visible);

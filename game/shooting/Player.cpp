@@ -45,6 +45,8 @@ void Player::OnUpdate() {
 
 void Player::UpdatePos(float lerpTime, bool shouldLerp) {
     if (!_level) _level = GetWorld().FindFirst<Level>(true);
+    // The scene may put the launcher on the rig after the rig was made.
+    if (!_ballShooter) _ballShooter = GetObject().GetComponentInChildren<BallShooter>(true);
     const Level* level = _level.Get();
     if (!level || !level->IsReady || !level->LevelConfig) return;
     const float r = std::max(level->Radius(), static_cast<float>(level->LevelConfig->startRadius));

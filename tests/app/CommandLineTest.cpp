@@ -33,6 +33,22 @@ TEST(CommandLine, LevelInfoRangeAndSingleLevel) {
     EXPECT_EQ(one.options.levelLast, 7);
 }
 
+TEST(CommandLine, AutoplayTakesALevelASeedAndUnlimitedBalls) {
+    auto r = Parse({"autoplay", "--world", "2", "--level", "20", "--seed", "7", "--unlimited"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.command, Command::Autoplay);
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(*r.options.world, 2);
+    EXPECT_EQ(r.options.levelFirst, 20);
+    EXPECT_EQ(r.options.seed, 7);
+    EXPECT_TRUE(r.options.unlimited);
+    // Without them the run is limited and seeded with 0, so two runs play the same.
+    auto plain = Parse({"autoplay", "--world", "0", "--level", "3"});
+    ASSERT_EQ(plain.error, "");
+    EXPECT_EQ(plain.options.seed, 0);
+    EXPECT_FALSE(plain.options.unlimited);
+}
+
 // Every bad argument is refused with a message that names it.
 TEST(CommandLine, BadArgumentsNameTheArgument) {
     struct Case {
@@ -53,6 +69,10 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
         {{"level-info", "--world", "1", "--level", "2", "--frobnicate"}, "--frobnicate"},
         {{"--screenshot"}, "--screenshot"},
         {{"--levels", "1-3"}, "--levels"},
+        {{"autoplay", "--level", "1"}, "--world"},
+        {{"autoplay", "--world", "1"}, "--level"},
+        {{"autoplay", "--world", "1", "--level", "2", "--seed", "x"}, "--seed"},
+        {{"--unlimited"}, "--unlimited"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
