@@ -104,8 +104,9 @@ int RunAutoplay(const Options& options, const std::string& shippedDataDir, std::
             world.Frame(engine::HeadlessDriver::kFrameSeconds);
 
         if (level->_activeBubbleManager && level->_activeBubbleManager->GetActiveBubblesCount() > 0)
-            engine::Log::Warning(engine::Log::Cat("autoplay: ", level->_activeBubbleManager->GetActiveBubblesCount(),
-                                                  " bubbles were still in the air at the end"));
+            engine::Log::Warning(
+                engine::Log::Cat("autoplay: ", level->_activeBubbleManager->GetActiveBubblesCount(),
+                                 " bubbles were still in the air at the end"));
         const game::AutoplayBot::Tally& tally = bot->tally();
         nlohmann::ordered_json line;
         line["world"] = worldIndex;

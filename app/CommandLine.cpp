@@ -31,6 +31,7 @@ std::string UsageText() {
            "  --world W --level L   play that level (world and level index, from 0)\n"
            "  --screenshot FILE     render offscreen and write the last frame as a PNG\n"
            "  --stats               print one JSON line of render statistics per frame\n"
+           "  --bot                 the bot plays the level (watch it, or take its screenshots)\n"
            "  --help                this text\n";
 }
 
@@ -88,6 +89,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = v;
+        } else if (o.command == Command::Play && a == "--bot") {
+            o.bot = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--world") {

@@ -28,6 +28,7 @@ struct Options {
     // autoplay: the play's random seed, and whether the level has as many balls as it takes.
     int seed = 0;
     bool unlimited = false;
+    bool bot = false;  // play: the bot plays every level scene
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/DataPaths.h"
 #include "content/GameContent.h"
+#include "content/scenes/LevelScene.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundBankPlayer.h"
@@ -45,6 +46,7 @@ struct GameAudio {
 
 int RunGame(const Options& options, const std::string& shippedDataDir) {
     engine::Dev::SetAuthoringEnvironment(options.dev);
+    content::LevelScene::playedByBot = options.bot;
     content::GameContent gameContent = content::GameContent::Load(shippedDataDir);
     if (!gameContent.usable) {
         std::fprintf(stderr, "pearlfall: the game data in %s is not usable (see the lines above)\n",

@@ -16,6 +16,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/debug/AutoplayBot.h"
 #include "game/menu/ScreenAnchor.h"
 #include "game/shooting/BallShooter.h"
 #include "game/shooting/Funnel.h"
@@ -114,6 +115,15 @@ LevelScene LevelScene::Build(engine::World& world) {
     scene.loop->onCollectFeedback = Feedback(loopObject, "OnCollect", "pearl", 0.25f);
     scene.loop->winFeedback = Feedback(loopObject, "Win", "win", 1.0f, "success");
     scene.loop->loseFeedback = Feedback(loopObject, "Lose", "lose", 0.8f);
+    if (playedByBot) {
+        scene.loop->hasPlaySeed = true;
+        Object* botObject = world.CreateObject("AutoplayBot");
+        botObject->SetActive(false);
+        scene.bot = botObject->AddComponent<game::AutoplayBot>();
+        scene.bot->launcher = scene.launcher;
+        scene.bot->level = scene.planet.level;
+        botObject->SetActive(true);
+    }
     return scene;
 }
 

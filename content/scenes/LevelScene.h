@@ -10,6 +10,7 @@ class World;
 }  // namespace engine
 
 namespace game {
+class AutoplayBot;
 class BallShooter;
 }  // namespace game
 
@@ -25,12 +26,17 @@ struct LevelScene {
     static constexpr float kLauncherDistance = 8.5f;
     static constexpr float kLauncherAboveBottom = 1.5f;
 
+    // Every level scene built from now on is played by the bot (`--bot`: watch it, or take its
+    // screenshots); its play is seeded, so a run repeats.
+    static inline bool playedByBot = false;
+
     MainPlanetScene planet;
     game::BallShooter* launcher = nullptr;
     engine::Camera* uiCamera = nullptr;
     engine::Object* specialBallsBar = nullptr;
     engine::Object* funnel = nullptr;
     LevelPlayLoop* loop = nullptr;
+    game::AutoplayBot* bot = nullptr;
 
     static LevelScene Build(engine::World& world);
 };
