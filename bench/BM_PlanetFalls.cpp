@@ -156,7 +156,7 @@ void BM_FallingBubbles(benchmark::State& state) {
     std::vector<double> steps;
     game::Level* level = nullptr;
     int maxInAir = 0, falls = 0;
-    double releaseWorst = 0;
+    std::vector<double> releases;
     for (auto _ : state) {
         bool first = false;
         if (!level || FallIsOver(*level)) {
@@ -172,7 +172,7 @@ void BM_FallingBubbles(benchmark::State& state) {
             state.ResumeTiming();
         }
         const double ms = s.Step();
-        if (first) releaseWorst = std::max(releaseWorst, ms);
+        if (first) releases.push_back(ms);
         steps.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
@@ -183,7 +183,12 @@ void BM_FallingBubbles(benchmark::State& state) {
     Report(state, steps);
     state.counters["in_air_max"] = maxInAir;
     state.counters["falls"] = falls;
-    state.counters["release_step_ms"] = releaseWorst;
+    // The step in which the thousand become bodies.
+    std::sort(releases.begin(), releases.end());
+    if (!releases.empty()) {
+        state.counters["release_median_ms"] = releases[releases.size() / 2];
+        state.counters["release_worst_ms"] = releases.back();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

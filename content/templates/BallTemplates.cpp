@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/templates/HitEffects.h"
 #include "content/templates/PhysicsLayers.h"
 #include "content/templates/TemplateLibrary.h"
 #include "engine/core/Log.h"
@@ -63,8 +64,13 @@ std::shared_ptr<engine::Mesh> BallMesh() {
     return mesh;
 }
 
+// What a ball leaves where it strikes: a pop on a zone it bursts, a puff where it bounces off.
+struct BallEffects {
+    engine::Template hit, wrongHit;
+};
+
 Object* BuildBall(World& world, const char* name, game::BallType type, std::shared_ptr<Material> material,
-                  const Color& trailStart, const Color& trailEnd) {
+                  const Color& trailStart, const Color& trailEnd, const BallEffects& effects = {}) {
     Object* o = world.CreateObject(name);
     o->SetLayer(BallTemplates::BallLayer());
     o->AddComponent<engine::MeshRenderer>(BallMesh(), std::move(material));
@@ -85,6 +91,8 @@ Object* BuildBall(World& world, const char* name, game::BallType type, std::shar
     ball->ballType = type;
     ball->rb = rb;
     ball->trail = trail;
+    ball->hitEffectTemplate = effects.hit;
+    ball->wrongHitEffectTemplate = effects.wrongHit;
     return o;
 }
 
@@ -100,16 +108,19 @@ int BallTemplates::BallLayer() {
 
 void BallTemplates::Register(TemplateLibrary& library) {
     BallLayer();
+    HitEffects::Register(library);
+    // The builders keep the effect templates, not the library.
+    const BallEffects effects{library.Get(HitEffects::kPop), library.Get(HitEffects::kWrongHit)};
     if (!library.Has(kNormal))
-        library.Register(kNormal, [](World& w) {
+        library.Register(kNormal, [effects](World& w) {
             return BuildBall(w, "Ball", game::BallType::Normal, GlossyBall(Color::White()), Color::White(),
-                             Color(1, 1, 1, 0));
+                             Color(1, 1, 1, 0), effects);
         });
     if (!library.Has(kRainbow))
-        library.Register(kRainbow, [](World& w) {
+        library.Register(kRainbow, [effects](World& w) {
             Object* o = BuildBall(w, "RainbowBall", game::BallType::Rainbow,
                                   GlossyBall(Color::White(), Color(0.35f, 0.25f, 0.45f, 1.0f)),
-                                  Color(1.0f, 0.3f, 0.5f, 1.0f), Color(0.3f, 0.6f, 1.0f, 0.0f));
+                                  Color(1.0f, 0.3f, 0.5f, 1.0f), Color(0.3f, 0.6f, 1.0f, 0.0f), effects);
             o->GetComponent<game::Ball>()->aimMaterial = RainbowAimMaterial();
             // Bands of colour around the ball, so it reads as a rainbow even while tinted white.
             const Color bands[] = {
@@ -141,10 +152,10 @@ void BallTemplates::Register(TemplateLibrary& library) {
             return o;
         });
     if (!library.Has(kPropeller))
-        library.Register(kPropeller, [](World& w) {
+        library.Register(kPropeller, [effects](World& w) {
             Object* o = BuildBall(w, "PropellerBall", game::BallType::Propeller,
                                   GlossyBall(Color(0.85f, 0.9f, 1.0f, 1.0f)), Color(0.7f, 0.9f, 1.0f, 1.0f),
-                                  Color(0.7f, 0.9f, 1.0f, 0.0f));
+                                  Color(0.7f, 0.9f, 1.0f, 0.0f), effects);
             Object* hub = w.CreateObject("Propeller", &o->GetTransform());
             hub->GetTransform().SetLocalPosition(Vec3(0.0f, kRadius + 0.04f, 0.0f));
             hub->AddComponent<engine::MeshRenderer>(engine::Primitives::Cylinder(0.05f, 0.1f, 10),

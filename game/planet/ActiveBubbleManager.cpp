@@ -125,7 +125,9 @@ void ActiveBubbleManager::PurgeGone(bool lookForDestroyed) {
 engine::Transform& ActiveBubbleManager::Staging(engine::World& world) {
     engine::Object* staging = _staging.Get();
     if (!staging) {
-        staging = world.CreateObject("ReleasingBubbles");
+        // Under the level, so that it goes with it.
+        auto* owner = dynamic_cast<engine::Component*>(_owner.Get());
+        staging = world.CreateObject("ReleasingBubbles", owner ? &owner->GetTransform() : nullptr);
         staging->SetActive(false);
         _staging = staging;
     }
@@ -188,9 +190,11 @@ void ActiveBubbleManager::Push(Entry entry, float seconds) {
     // Like a delayed call: scheduled while the frame's delayed calls run, it waits for the next frame.
     const int frame = engine::Time::FrameCount();
     entry.firstFrame = engine::Timers::InTimerPhase() ? frame + 1 : frame;
+    const double due = entry.due;
     _queue.push_back(std::move(entry));
     std::push_heap(_queue.begin(), _queue.end(), Later{});
-    if (!_running) Arm();
+    // The armed call runs first anyway unless this one is due earlier.
+    if (!_running && (!_timer || due < _armedDue)) Arm();
 }
 
 void ActiveBubbleManager::Arm() {
@@ -199,7 +203,7 @@ void ActiveBubbleManager::Arm() {
         return;
     }
     const double due = _queue.front().due;
-    if (engine::Timers::IsPending(_timer) && _armedDue <= due) return;  // it runs first anyway
+    if (_timer && engine::Timers::IsPending(_timer) && _armedDue <= due) return;  // it runs first anyway
     engine::Timers::Cancel(_timer);
     const double wait = std::max(0.0, due - GameTime());
     _armedDue = due;

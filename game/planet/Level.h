@@ -126,9 +126,6 @@ class Level : public engine::Component {
     void OnDisable() override;
 
   private:
-    bool _warnedNoFunnel = false;
-
-  private:
     void ChooseColors();
     void PrepareCoreActivation(int zones);
     void DrawSatelliteShots(int zones);
@@ -143,6 +140,7 @@ class Level : public engine::Component {
     int _numberOfBubbles = 0;
     float _radius = 0.0f;
     bool _isCompleted = false;
+    bool _warnedNoFunnel = false;  // the drop target's fallback has been reported
 };
 
 }  // namespace game
