@@ -1,19 +1,15 @@
 #include "game/planet/MergedMeshWriter.h"
 
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <iterator>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "game/planet/Bubble.h"
 #include "game/planet/BubblePrototype.h"
+#include "game/planet/BuildWorker.h"
 #include "game/planet/SphereLayer.h"
 
 namespace game {
@@ -107,88 +103,6 @@ void Fill(const Job& job) {
     }
 }
 
-// One worker thread fills the meshes handed to it while the main thread goes on building; the main
-// thread fills what is still queued when it has to wait. Finished jobs are let go of on the main
-// thread only, so that no mesh ever dies on the worker.
-class Worker {
-  public:
-    static Worker& Get() {
-        static Worker worker;
-        return worker;
-    }
-
-    ~Worker() {
-        {
-            std::lock_guard lock(_mutex);
-            _stop = true;
-        }
-        _wake.notify_all();
-        if (_thread.joinable()) _thread.join();
-    }
-
-    void Push(Job job) {
-        {
-            std::lock_guard lock(_mutex);
-            _jobs.push_back(std::move(job));
-            if (!_thread.joinable() && !_noThread) {
-                try {
-                    _thread = std::thread([this] { Run(); });
-                } catch (const std::system_error&) {
-                    // No thread to be had: the main thread fills everything when it waits.
-                    _noThread = true;
-                }
-            }
-        }
-        _wake.notify_one();
-    }
-
-    void Drain() {
-        std::unique_lock lock(_mutex);
-        while (!_jobs.empty()) {
-            Job job = std::move(_jobs.front());
-            _jobs.pop_front();
-            lock.unlock();
-            Fill(job);
-            lock.lock();
-            _done.push_back(std::move(job));
-        }
-        _idle.wait(lock, [this] { return _running == 0; });
-        std::vector<Job> done = std::move(_done);
-        _done.clear();
-        lock.unlock();
-    }
-
-  private:
-    Worker() = default;
-
-    void Run() {
-        std::unique_lock lock(_mutex);
-        for (;;) {
-            _wake.wait(lock, [this] { return _stop || !_jobs.empty(); });
-            if (_jobs.empty()) return;
-            Job job = std::move(_jobs.front());
-            _jobs.pop_front();
-            ++_running;
-            lock.unlock();
-            Fill(job);
-            lock.lock();
-            --_running;
-            _done.push_back(std::move(job));
-            if (_running == 0) _idle.notify_all();
-        }
-    }
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _idle;
-    std::deque<Job> _jobs;
-    std::vector<Job> _done;
-    int _running = 0;
-    bool _stop = false;
-    bool _noThread = false;
-    std::thread _thread;
-};
-
 int openBatches = 0;
 bool jobsHandedOut = false;
 
@@ -208,7 +122,7 @@ bool MergedMeshWriter::InBatch() {
 
 void MergedMeshWriter::Finish() {
     if (!jobsHandedOut) return;
-    Worker::Get().Drain();
+    BuildWorker::Get().WaitAll();
     jobsHandedOut = false;
 }
 
@@ -247,7 +161,7 @@ std::shared_ptr<engine::Mesh> MergedMeshWriter::WriteInBatch(std::span<Bubble* c
     job.target = out;
     job.shape = std::move(shape);
     job.source = prototype->mesh;
-    Worker::Get().Push(std::move(job));
+    BuildWorker::Get().Start([job = std::move(job)] { Fill(job); });
     jobsHandedOut = true;
     return out;
 }

@@ -8,8 +8,8 @@
 //
 // Writing is most of what merging a planet's zones costs, and it needs nothing of the game but the
 // bubbles' places: while a batch is open (the level opens one for its build), a mesh of waiting
-// bubbles is written by a worker thread while the build goes on, and closing the batch waits until
-// every such mesh is complete. The worker writes exactly what Write would, value for value.
+// bubbles is written on the build's helper thread (BuildWorker) while the build goes on, and closing
+// the batch waits until every such mesh is complete. It is exactly what Write gives, value for value.
 #include <memory>
 #include <span>
 

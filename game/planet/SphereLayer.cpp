@@ -14,6 +14,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/planet/BubblePrototype.h"
+#include "game/planet/BuildWorker.h"
 #include "game/planet/ColorZone.h"
 #include "game/planet/Level.h"
 #include "game/state/GameManager.h"
@@ -408,6 +409,10 @@ void SphereLayer::AssignAndCombine(SphereLayer* innerLayer) {
     int searches = 0;
     engine::World& world = GetWorld();
     const int physicsLayer = GetObject().Layer();
+    // What the inner-layer search will ask needs only the two layers' places and neighbour lists: it
+    // is answered on the side while the zones are searched here.
+    const BuildWorker::Ticket innerAnswers =
+        innerLayer ? StartInnerLayerAnswers(*innerLayer) : BuildWorker::Ticket();
 
     for (Bubble& bubble : _bubbles) {
         if (bubble.isAssignedToZone) continue;
@@ -457,7 +462,8 @@ void SphereLayer::AssignAndCombine(SphereLayer* innerLayer) {
 
     if (innerLayer) {
         const auto innerStarted = std::chrono::steady_clock::now();
-        AnswerInnerLayerQueries(*innerLayer);
+        BuildWorker::Get().Wait(innerAnswers);
+        if (innerAnswers.Valid()) _innerLayerAnswers.layer = innerLayer;
         for (ColorZone* zone : colorZones) {
             zone->FindInnerLayerNeighborZones(*innerLayer, kInnerLayerThreshold);
             engine::Object& o = zone->GetObject();
@@ -469,16 +475,19 @@ void SphereLayer::AssignAndCombine(SphereLayer* innerLayer) {
     }
 }
 
-void SphereLayer::AnswerInnerLayerQueries(const SphereLayer& innerLayer) {
+BuildWorker::Ticket SphereLayer::StartInnerLayerAnswers(const SphereLayer& innerLayer) {
     _innerLayerAnswers = {};
-    if (radius == 0.0f) return;
+    if (radius == 0.0f) return {};
     // The projection the zones' search makes: about the planet's centre onto the inner sphere.
     InnerLayerAnswers& a = _innerLayerAnswers;
     a.centre = level ? level->GetTransform().Position() : GetTransform().Position();
     a.scale = innerLayer.radius / radius;
     a.reach = kInnerLayerThreshold * 0.25f;
-    innerLayer._spiral.ProjectedQueries(_spiral, a.centre, a.scale, a.reach, a.answers);
-    a.layer = &innerLayer;
+    // Reads the two spirals (nothing changes them until the layer is built) and writes the answers only.
+    const BubbleSpiral* inner = &innerLayer._spiral;
+    const BubbleSpiral* outer = &_spiral;
+    return BuildWorker::Get().Start(
+        [inner, outer, &a] { inner->ProjectedQueries(*outer, a.centre, a.scale, a.reach, a.answers); }, true);
 }
 
 void SphereLayer::Combine() {

@@ -17,6 +17,7 @@
 #include "game/config/PatternType.h"
 #include "game/planet/Bubble.h"
 #include "game/planet/BubbleSpiral.h"
+#include "game/planet/BuildWorker.h"
 
 namespace engine {
 class Collider;
@@ -157,8 +158,9 @@ class SphereLayer : public engine::Component {
     void SetBubbleColor(Bubble& bubble, const engine::Color& c, int key);
     void ReplaceTrigger();
     // What the inner-layer search asks for each bubble of this layer, answered for all of them in one
-    // sweep before the zones look (see ColorZone::FindInnerLayerNeighborZones).
-    void AnswerInnerLayerQueries(const SphereLayer& innerLayer);
+    // sweep (on the build's helper thread) before the zones look (see
+    // ColorZone::FindInnerLayerNeighborZones). The answers count once the ticket has been waited for.
+    BuildWorker::Ticket StartInnerLayerAnswers(const SphereLayer& innerLayer);
 
     friend class ColorZone;
     // The inner-layer search's answers while it runs, with the layer and projection they are for.
