@@ -25,6 +25,7 @@ constexpr float kGap = 0.018f;
 // Collider boxes reach this far past the plate they belong to (template units), so that neighbouring
 // boxes overlap and the shell has no hole.
 constexpr float kColliderMargin = 0.05f;
+constexpr uint32_t kIcosahedronCorners = 12;
 
 struct PlateLook {
     float thickness;
@@ -32,7 +33,8 @@ struct PlateLook {
     float lift;   // the plate's middle sits this far outside the sphere
 };
 constexpr PlateLook kGlassCage{0.07f, 0.02f, 0.0f};
-constexpr PlateLook kMetalCage{0.13f, 0.03f, 0.0f};
+// The cage's metal is a thin frame round its windows, not a wall.
+constexpr PlateLook kMetalCage{0.07f, 0.012f, 0.0f};
 constexpr PlateLook kGlassPanel{0.07f, 0.015f, 0.0f};
 constexpr PlateLook kMetalRing{0.26f, 0.045f, 0.05f};
 
@@ -110,16 +112,17 @@ class PlateMesh {
     std::shared_ptr<Mesh> _mesh;
 };
 
-// The box (in the plate's frame) around every given point, grown by the margin and made at least the
-// collider thickness deep.
-void FitCollider(ShieldPanel& panel, const Frame& frame, const std::vector<Vec3>& points) {
+// The box (in the plate's frame) around every given point, grown by the margin (but for its lower
+// side when that borders an opening) and made at least the collider thickness deep.
+void FitCollider(ShieldPanel& panel, const Frame& frame, const std::vector<Vec3>& points,
+                 bool openBelow = false) {
     Vec3 lo(1e9f), hi(-1e9f);
     for (const Vec3& p : points) {
         const Vec3 l = frame.ToLocal(p);
         lo = glm::min(lo, l);
         hi = glm::max(hi, l);
     }
-    lo -= Vec3(kColliderMargin);
+    lo -= Vec3(kColliderMargin, openBelow ? 0.0f : kColliderMargin, kColliderMargin);
     hi += Vec3(kColliderMargin);
     const float depth = hi.z - lo.z;
     if (depth < ShieldLayouts::kColliderThickness) {
@@ -131,8 +134,10 @@ void FitCollider(ShieldPanel& panel, const Frame& frame, const std::vector<Vec3>
     panel.colliderSize = hi - lo;
 }
 
-// One triangle of the cage: a bevelled plate over the spherical triangle a, b, c (unit directions).
-ShieldPanel TrianglePlate(const Vec3& a, const Vec3& b, const Vec3& c, bool glass) {
+// One triangle of the cage: a bevelled plate over the spherical triangle a, b, c (unit directions),
+// framed with +y toward a. windowBelow: the edge b, c borders a window, which the collider keeps clear
+// of.
+ShieldPanel TrianglePlate(const Vec3& a, const Vec3& b, const Vec3& c, bool glass, bool windowBelow) {
     const PlateLook look = glass ? kGlassCage : kMetalCage;
     const Vec3 centre = glm::normalize(a + b + c);
     const Frame frame(centre, a - centre * glm::dot(a, centre));
@@ -173,7 +178,7 @@ ShieldPanel TrianglePlate(const Vec3& a, const Vec3& b, const Vec3& c, bool glas
             span.push_back(d * rOut);
             span.push_back(d * rIn);
         }
-    FitCollider(panel, frame, span);
+    FitCollider(panel, frame, span, windowBelow);
     return panel;
 }
 
@@ -265,13 +270,40 @@ bool EvenShare(int index, float share) {
 }  // namespace
 
 std::vector<ShieldPanel> ShieldLayouts::Cage() {
+    // Subdividing splits each face of the icosahedron in four: three triangles at its corners and the
+    // middle one, whose corners are all new midpoints (the icosahedron's own twelve corners come first
+    // among the vertices). The middle ones stay open: the plates gather into a five-sided cap round
+    // every corner of the icosahedron, and the twenty windows between the caps show the planet as the
+    // cage turns.
     const auto sphere = engine::Primitives::Icosphere(1, 1.0f);
-    std::vector<ShieldPanel> panels;
+    std::vector<std::array<uint32_t, 3>> plates;
     for (std::size_t i = 0; i + 2 < sphere->indices.size(); i += 3) {
-        const int k = static_cast<int>(i / 3);
-        panels.push_back(TrianglePlate(sphere->positions[sphere->indices[i]],
-                                       sphere->positions[sphere->indices[i + 1]],
-                                       sphere->positions[sphere->indices[i + 2]], k % 3 == 0));
+        std::array<uint32_t, 3> t{sphere->indices[i], sphere->indices[i + 1], sphere->indices[i + 2]};
+        // The icosahedron's corner first: the plate's frame points up toward it, and the edge opposite
+        // it is the one the plate shares with a window.
+        const auto corner =
+            std::find_if(t.begin(), t.end(), [](uint32_t v) { return v < kIcosahedronCorners; });
+        if (corner == t.end()) continue;
+        std::rotate(t.begin(), corner, t.end());
+        plates.push_back(t);
+    }
+    // The plates come three to a face, face after face. One of each face is glass, the one at whichever
+    // of its corners has the fewest glass plates so far: the glass is spread over the caps, one or two
+    // in each, instead of filling a few of them.
+    std::vector<bool> glass(plates.size(), false);
+    std::array<int, kIcosahedronCorners> glassAt{};
+    for (std::size_t face = 0; face + 2 < plates.size(); face += 3) {
+        std::size_t pick = face;
+        for (std::size_t k = face + 1; k < face + 3; ++k)
+            if (glassAt[plates[k][0]] < glassAt[plates[pick][0]]) pick = k;
+        ++glassAt[plates[pick][0]];
+        glass[pick] = true;
+    }
+    std::vector<ShieldPanel> panels;
+    for (std::size_t k = 0; k < plates.size(); ++k) {
+        const auto& t = plates[k];
+        panels.push_back(TrianglePlate(sphere->positions[t[0]], sphere->positions[t[1]],
+                                       sphere->positions[t[2]], glass[k], true));
     }
     return panels;
 }

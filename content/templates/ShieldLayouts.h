@@ -3,7 +3,8 @@
 // a sphere of Shield::kTemplateRadius (the template's own units; the level scales the shield to the
 // planet), with its mesh and its box collider in the part's own frame (local +z points outward).
 //
-//   cage:  an icosahedron subdivided once, 80 triangular plates, one in three of glass
+//   cage:  an icosahedron subdivided once, each face split in four with its middle triangle left open:
+//          60 triangular plates (one in three of glass) in twelve five-sided caps, and 20 windows
 //   bands: three raised metal rings (ten segments each) with glass panels between them and glass caps
 //   half:  the upper hemisphere only, 60 % of its panels glass
 #include <memory>

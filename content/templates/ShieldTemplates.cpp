@@ -247,10 +247,12 @@ std::shared_ptr<Material> ShieldTemplates::MetalMaterial() {
     static const std::shared_ptr<Material> m = [] {
         auto mat = Material::Create(engine::ShaderKind::Lit);
         mat->name = "ShieldMetal";
-        mat->SetColor(Color(0.72f, 0.76f, 0.84f, 1.0f));
-        mat->SetFloat("_Metallic", 0.75f);
-        mat->SetFloat("_Smoothness", 0.8f);
-        mat->SetColor("_RimColor", Color(0.9f, 0.95f, 1.0f, 0.45f));
+        // A cool steel with a bright edge of light: it frames the planet rather than walls it off, and
+        // a soft highlight keeps a flat plate from flaring white.
+        mat->SetColor(Color(0.5f, 0.58f, 0.7f, 1.0f));
+        mat->SetFloat("_Metallic", 0.6f);
+        mat->SetFloat("_Smoothness", 0.5f);
+        mat->SetColor("_RimColor", Color(0.75f, 0.95f, 1.0f, 0.8f));
         return mat;
     }();
     return m;

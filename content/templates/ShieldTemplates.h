@@ -45,7 +45,7 @@ class ShieldTemplates {
 
     // Transparent cyan with a bright rim: what light does at a pane's edge.
     static std::shared_ptr<engine::Material> GlassMaterial();
-    // Grey, metallic and lit; a part tints its own copy.
+    // Cool steel, metallic and lit, with a bright rim; a part tints its own copy.
     static std::shared_ptr<engine::Material> MetalMaterial();
     // The extra balls of the shield template of that name (the shield's default for a name that is
     // not one of ours).

@@ -76,7 +76,9 @@ void ShieldPart::OnCollisionEnter(const engine::Collision& collision) {
         index.onMissEvent->Raise();
         if (shield) Play(shield->onShieldHitFeedback.Get(), point);
         index.shieldHitEvent->Raise();
-        if (shield) KeepOutside(*ball, shield->GetTransform().Position(), -collision.relativeVelocity);
+        if (shield && !collision.contacts.empty())
+            KeepOutside(*ball, shield->GetTransform().Position(), -collision.relativeVelocity,
+                        collision.GetContact(0));
         return;
     }
     if (shield) Play(shield->onGlassHitFeedback.Get(), point);
@@ -85,31 +87,42 @@ void ShieldPart::OnCollisionEnter(const engine::Collision& collision) {
     ball->isActiveAndReadyToHit = false;
 }
 
-void ShieldPart::KeepOutside(Ball& ball, const Vec3& shieldCentre, const Vec3& approach) const {
+void ShieldPart::KeepOutside(Ball& ball, const Vec3& shieldCentre, const Vec3& approach,
+                             const engine::ContactPoint& contact) const {
     engine::RigidBody* rb = ball.rb.Get();
     const auto* plate = GetObject().GetComponent<engine::Collider>();
     const auto* sphere = ball.GetObject().GetComponent<engine::SphereCollider>();
     if (!rb || !plate || !sphere) return;
-    const Vec3 fromCentre = rb->Position() - shieldCentre;
-    const float distance = glm::length(fromCentre);
-    if (distance < 1e-5f) return;
-    const Vec3 out = fromCentre / distance;
+    const float speed = glm::length(approach);
+    if (speed < 1e-4f) return;
+    const Vec3 along = approach / speed;
     // Only a ball that came at the shield from outside is turned back out (one inside it, come through
-    // a broken pane, meets the plate's inner side).
-    if (glm::dot(approach, out) >= 0.0f) return;
-    // The plate's outer face on the line from the shield's centre through the ball.
-    const float reach = distance + 2.0f * glm::length(plate->WorldBounds().extents) + 1.0f;
-    const auto face = plate->Raycast(shieldCentre + out * reach, -out, reach);
-    if (!face) return;
+    // a broken pane or a window, meets the plate's inner side).
+    const Vec3 fromCentre = rb->Position() - shieldCentre;
+    if (glm::dot(along, fromCentre) >= 0.0f) return;
+
+    // Where the ball's centre was when the step began, from the contact found there: midway between
+    // the two surfaces, with the normal toward the plate and the (negative) separation. The ball has
+    // since been moved by the contact, which may have pushed it sideways.
     const float radius = sphere->WorldRadius();
+    const Vec3 start = contact.point - contact.normal * (radius + 0.5f * contact.separation);
+    // The plate's face that the ball's centre crossed on its own line, whatever the contact made of
+    // it since: pushed out of a box it is deep in, a ball next to a window can leave by the side face
+    // and go on inward, though its line met the plate's outer face.
+    const float reach = 2.0f * glm::length(plate->WorldBounds().extents) + speed;
+    const auto face = plate->Raycast(start - along * reach, along, 2.0f * reach);
+    // Its line never met the plate's outer face (it met an edge, or the side that stands into a
+    // window): the contact rightly sends it aside.
+    if (!face || glm::dot(face->normal, along) >= 0.0f) return;
+    const Vec3 faceOut = face->point - shieldCentre;
+    if (glm::dot(face->normal, faceOut) < kOuterFaceCos * glm::length(faceOut)) return;
     // Its centre still outside the face: the contact turns it back.
-    if (distance >= glm::dot(face->point - shieldCentre, out)) return;
-    // Carried past the face in one step: the contact would push it on through. Back outside, going
-    // out again as if it had bounced off the face.
-    rb->SetPosition(face->point + out * (radius + 0.01f));
-    const Vec3 v = rb->Velocity();
-    const float inward = -glm::dot(v, out);
-    if (inward > 0.0f) rb->SetVelocity(v + 2.0f * inward * out);
+    if (glm::dot(rb->Position() - face->point, face->normal) >= 0.0f) return;
+    // Carried past the face in one step: the contact would push it on through, or out sideways.
+    // Back outside, going out again as if it had bounced off the face.
+    rb->SetPosition(face->point + face->normal * (radius + 0.01f));
+    const float inward = -glm::dot(approach, face->normal);
+    rb->SetVelocity(approach + 2.0f * inward * face->normal);
 }
 
 void ShieldPart::Shatter(const Vec3& point) {

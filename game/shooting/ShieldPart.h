@@ -9,6 +9,7 @@
 
 namespace engine {
 class Object;
+struct ContactPoint;
 }  // namespace engine
 
 namespace game {
@@ -22,6 +23,9 @@ class ShieldPart : public engine::Component {
     static constexpr float kShardExplosionForce = 250.0f;
     static constexpr float kShardExplosionRadius = 3.0f;
     static constexpr float kShardUpwardForce = 200.0f;
+    // A face of a part whose normal is within about 60 degrees of the way out from the shield's centre
+    // is its outer face; the others are its sides and its inner face.
+    static constexpr float kOuterFaceCos = 0.5f;
 
     // Told about the hit effect a bomb ball leaves against a part, right after it is instantiated and
     // before it first runs: the bomb's explosion marks itself as a shield hit there (it then breaks
@@ -41,10 +45,12 @@ class ShieldPart : public engine::Component {
     void OnCollisionEnter(const engine::Collision& collision) override;
 
   private:
-    // A fast ball can be carried through a thin plate within one physics step, and the contact then
-    // pushes it out on the far side; metal must still turn it back.
-    // approach: the ball's velocity as it met the plate.
-    void KeepOutside(Ball& ball, const engine::Vec3& shieldCentre, const engine::Vec3& approach) const;
+    // A fast ball can be carried deep into a thin plate within one physics step, and the contact then
+    // pushes it out on the far side, or out of the plate's side into a window next to it; metal must
+    // still turn it back. approach: the ball's velocity as it met the plate.
+    // contact: one point of the contact, as found when the step began.
+    void KeepOutside(Ball& ball, const engine::Vec3& shieldCentre, const engine::Vec3& approach,
+                     const engine::ContactPoint& contact) const;
     bool _shattered = false;
 };
 

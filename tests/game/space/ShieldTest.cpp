@@ -182,6 +182,24 @@ TEST_F(Shields, MetalDeflectsAsAMissGlassBreaksAndTakesTheBall) {
     }
 }
 
+// A fast ball is carried deep into a thin plate within one step; near the plate's edge the contact
+// would push it out of the side, past the plate, unless metal turns it back.
+TEST_F(Shields, MetalTurnsBackAFastBallThatMeetsItsFaceRightUpToTheEdge) {
+    MakeShield({{Vec3(0, 0, -3), false}});
+    FlyIn();
+    for (const float speed : {37.0f, 55.0f})
+        for (const float offset : {0.0f, 0.5f, 0.8f, 0.95f}) {
+            // Along z, its line meets the face (which ends at x = 1) this far from the plate's middle.
+            game::Ball* ball = MakeBall(Vec3(offset, 0.0f, -9.0f), Vec3(0.0f, 0.0f, speed));
+            Seconds(0.3f);
+            EXPECT_LT(ball->GetTransform().Position().z, -3.0f - 0.17f)
+                << speed << " a second, " << offset << " out: in front of the plate";
+            EXPECT_LT(ball->rb->Velocity().z, 0.0f) << speed << " a second, " << offset << " out: going back";
+            world->Destroy(&ball->GetObject());
+            Frames(1);
+        }
+}
+
 TEST_F(Shields, AShieldWithoutFeedbacksStillAnswersEveryHit) {
     Events events(game::Index::instance());
     MakeShield({{Vec3(0, 0, 3), false}, {Vec3(0, 3, 0), true}});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/planet/Level.h"
 #include "game/shooting/Ball.h"
@@ -105,6 +107,61 @@ class SpaceContent : public ::testing::Test,
         return out;
     }
 
+    // The cage's windows, worked out from the icosahedron: the middle of each face, between the
+    // midpoints of its edges.
+    struct Window {
+        std::array<Vec3, 3> edgeNormals;  // of the planes through the centre and each edge, facing in
+        Vec3 middle;
+    };
+    static std::vector<Window> CageWindows() {
+        const auto ico = engine::Primitives::Icosphere(0, 1.0f);
+        std::vector<Window> out;
+        for (std::size_t i = 0; i + 2 < ico->indices.size(); i += 3) {
+            const Vec3 a = ico->positions[ico->indices[i]], b = ico->positions[ico->indices[i + 1]],
+                       c = ico->positions[ico->indices[i + 2]];
+            const std::array<Vec3, 3> m{glm::normalize(a + b), glm::normalize(b + c), glm::normalize(c + a)};
+            Window w;
+            w.middle = glm::normalize(m[0] + m[1] + m[2]);
+            for (int k = 0; k < 3; ++k) {
+                Vec3 n = glm::normalize(glm::cross(m[k], m[(k + 1) % 3]));
+                w.edgeNormals[k] = glm::dot(n, w.middle) < 0.0f ? -n : n;
+            }
+            out.push_back(w);
+        }
+        return out;
+    }
+    // How deep inside a window a direction is: the angle (radians) to the window's nearest edge,
+    // negative outside every window.
+    static float WindowDepth(const std::vector<Window>& windows, const Vec3& d) {
+        float best = -engine::kPi;
+        for (const Window& w : windows) {
+            float depth = engine::kPi;
+            for (const Vec3& n : w.edgeNormals) depth = std::min(depth, std::asin(glm::dot(n, d)));
+            best = std::max(best, depth);
+        }
+        return best;
+    }
+
+    // How far round a line the shell must be met for a ball along it to count as aimed at a plate.
+    static constexpr float kAimMargin = 0.1f;
+    // Whether a line from far out toward the centre along -d meets the outer face of a part on the
+    // shell of that radius, and so do eight lines that far round it.
+    static bool MeetsTheShell(const Vec3& d, float radius, float width) {
+        const int layer = engine::Physics::LayerByName("Shield");
+        const Vec3 side = glm::normalize(glm::cross(d, std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+        const Vec3 up = glm::cross(d, side);
+        constexpr float kFrom = 10.0f;
+        for (int k = -1; k < 8; ++k) {
+            const float a = engine::kPi * 0.25f * static_cast<float>(k);
+            const Vec3 offset = k < 0 ? Vec3(0.0f) : (side * std::cos(a) + up * std::sin(a)) * width;
+            const auto hit = engine::Physics::Raycast(d * (radius + kFrom) + offset, -d, 2.0f * kFrom,
+                                                      engine::LayerMask::Of(layer));
+            // On a plate's outer face, not on the side of one that stands into a window.
+            if (!hit || hit->distance > kFrom || glm::dot(hit->normal, d) < 0.7f) return false;
+        }
+        return true;
+    }
+
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::World> world;
     content::TemplateLibrary library;
@@ -143,18 +200,26 @@ TEST_F(SpaceContent, EveryNameTheGameDataGivesIsMade) {
         EXPECT_EQ(std::count(missing.begin(), missing.end(), name), 0) << name;
 }
 
+// The bands and the half shield close the planet in (the half one from above); the cage lets lines
+// through its windows, and nowhere else.
 TEST_F(SpaceContent, EveryShieldIsAShellWithoutHoles) {
     struct Case {
         const char* name;
         int parts;
         float glassShare;
         bool upperHalfOnly;
+        bool windows;
     };
-    const Case cases[] = {{ShieldTemplates::kCage, 80, 1.0f / 3.0f, false},
-                          {ShieldTemplates::kBands, 0, 0.0f, false},
-                          {ShieldTemplates::kHalf, 0, 0.6f, true}};
+    const Case cases[] = {{ShieldTemplates::kCage, 60, 1.0f / 3.0f, false, true},
+                          {ShieldTemplates::kBands, 0, 0.0f, false, false},
+                          {ShieldTemplates::kHalf, 0, 0.6f, true, false}};
     const int shieldLayer = engine::Physics::LayerByName("Shield");
     ASSERT_GE(shieldLayer, 0);
+    const std::vector<Window> windows = CageWindows();
+    ASSERT_EQ(windows.size(), 20u);
+    // A line this deep inside a window (radians) is clear of the plates round it and of their
+    // colliders' margins.
+    constexpr float kClear = 0.06f;
     for (const Case& c : cases) {
         Object* shield = world->Instantiate(library.Get(c.name));
         shield->GetComponent<game::Shield>()->rotationSpeed = engine::Vec2(0.0f);
@@ -173,8 +238,8 @@ TEST_F(SpaceContent, EveryShieldIsAShellWithoutHoles) {
             EXPECT_EQ(static_cast<int>(parts.size()) - glass, 30) << c.name << ": three rings of ten";
         }
         for (auto* p : parts) EXPECT_EQ(p->GetObject().Layer(), shieldLayer) << c.name;
-        // From far out toward the centre, every line meets a part before it reaches the planet.
-        int misses = 0, openBelow = 0, below = 0;
+        // From far out toward the centre: which lines meet a part before they reach the planet.
+        int misses = 0, openBelow = 0, below = 0, inWindows = 0, openOutside = 0, blockedClear = 0;
         for (const Vec3& d : Directions(3000)) {
             const auto hit =
                 engine::Physics::Raycast(d * 20.0f, -d, 40.0f, engine::LayerMask::Of(shieldLayer));
@@ -186,8 +251,22 @@ TEST_F(SpaceContent, EveryShieldIsAShellWithoutHoles) {
             }
             if (c.upperHalfOnly && d.y < 0.05f) continue;  // the rim
             misses += met ? 0 : 1;
+            if (!c.windows) continue;
+            const float depth = WindowDepth(windows, d);
+            inWindows += depth > 0.0f ? 1 : 0;
+            openOutside += !met && depth <= 0.0f ? 1 : 0;
+            blockedClear += met && depth > kClear ? 1 : 0;
         }
-        EXPECT_EQ(misses, 0) << c.name << ": lines that reach the planet";
+        if (c.windows) {
+            EXPECT_EQ(openOutside, 0) << c.name << ": lines that reach the planet past a plate";
+            EXPECT_EQ(blockedClear, 0) << c.name << ": lines stopped in the middle of a window";
+            // The windows take about three tenths of the sphere, and most of each is open: only a
+            // thin rim along the plates is not.
+            EXPECT_GT(inWindows, 3000 / 4) << c.name;
+            EXPECT_GT(misses, inWindows * 3 / 4) << c.name;
+        } else {
+            EXPECT_EQ(misses, 0) << c.name << ": lines that reach the planet";
+        }
         if (c.upperHalfOnly) {
             EXPECT_EQ(openBelow, below) << c.name << ": open underneath";
         }
@@ -198,13 +277,16 @@ TEST_F(SpaceContent, EveryShieldIsAShellWithoutHoles) {
 
 // Balls fly at the launcher's shot speed, which grows with the planet (the launcher aims from further
 // away): from 37 units a second round the smallest planets to 55 round the largest, up to 1.1 units
-// a physics step, against plates only a fraction of that thick.
+// a physics step, against plates only a fraction of that thick. Only balls whose line meets a plate's
+// outer face, a little clear of its edges, are fired: one aimed through a window, or at the edge of
+// one, may rightly get in.
 TEST_F(SpaceContent, BallsBounceOffMetalInsteadOfPassingThroughAtEveryShotSpeed) {
     const int ballLayer = engine::Physics::LayerByName("Ball");
     for (const char* kind : {ShieldTemplates::kCage, ShieldTemplates::kBands, ShieldTemplates::kHalf}) {
         for (const float r : {3.0f, 5.0f, 8.0f, 12.0f, 16.0f}) {
             const float scale = game::Shield::TargetScale(r, r, ShieldTemplates::kExtraSize);
             const float speed = content::BallTemplates::kShootForce + 0.6f * game::Player::TargetDistance(r);
+            const float shell = scale * game::Shield::kTemplateRadius;
             Object* shield = world->Instantiate(library.Get(kind));
             shield->GetComponent<game::Shield>()->rotationSpeed = engine::Vec2(0.0f);
             shield->GetTransform().SetLocalScale(Vec3(scale));
@@ -213,11 +295,11 @@ TEST_F(SpaceContent, BallsBounceOffMetalInsteadOfPassingThroughAtEveryShotSpeed)
             for (auto* p : shield->GetComponentsInChildren<game::ShieldPart>(true)) p->isGlass = false;
             std::vector<engine::Ref<Object>> balls;
             for (const Vec3& d : Directions(200)) {
-                if (std::string(kind) == ShieldTemplates::kHalf && d.y < 0.1f) continue;
+                if (!MeetsTheShell(d, shell, kAimMargin)) continue;
                 Object* o = world->CreateObject("Ball");
                 o->SetActive(false);
                 o->SetLayer(ballLayer);
-                o->GetTransform().SetPosition(d * (scale * game::Shield::kTemplateRadius + 3.0f));
+                o->GetTransform().SetPosition(d * (shell + 3.0f));
                 o->AddComponent<engine::SphereCollider>()->SetRadius(content::BallTemplates::kRadius);
                 auto* rb = o->AddComponent<engine::RigidBody>();
                 rb->SetMass(content::BallTemplates::kMass);
@@ -227,7 +309,8 @@ TEST_F(SpaceContent, BallsBounceOffMetalInsteadOfPassingThroughAtEveryShotSpeed)
                 o->SetActive(true);
                 balls.emplace_back(o);
             }
-            const float inner = scale * game::Shield::kTemplateRadius - 0.5f;
+            EXPECT_GE(balls.size(), 60u) << kind << ", radius " << r << ": enough balls meet a plate";
+            const float inner = shell - 0.5f;
             int inside = 0;
             std::vector<bool> counted(balls.size(), false);
             for (int f = 0; f < 30; ++f) {
@@ -246,6 +329,69 @@ TEST_F(SpaceContent, BallsBounceOffMetalInsteadOfPassingThroughAtEveryShotSpeed)
             Seconds(0.05f);
         }
     }
+}
+
+// A ball aimed through the middle of a window, at every planet size and shot speed, flies on inside
+// untouched: no plate turns it, none breaks, and the shield reports no hit and no miss.
+TEST_F(SpaceContent, ABallAimedThroughAWindowOfTheCageReachesThePlanetUntouched) {
+    const int ballLayer = engine::Physics::LayerByName("Ball");
+    const game::Index& index = registry();
+    int shieldHits = 0, glassHits = 0, missed = 0;
+    index.shieldHitEvent->AddListener([&] { ++shieldHits; });
+    index.shieldHitGlassEvent->AddListener([&] { ++glassHits; });
+    index.onMissEvent->AddListener([&] { ++missed; });
+    const std::vector<Window> windows = CageWindows();
+    for (const float r : {3.0f, 5.0f, 8.0f, 12.0f, 16.0f}) {
+        const float scale = game::Shield::TargetScale(r, r, ShieldTemplates::kExtraSize);
+        const float speed = content::BallTemplates::kShootForce + 0.6f * game::Player::TargetDistance(r);
+        const float shell = scale * game::Shield::kTemplateRadius;
+        Object* shield = world->Instantiate(library.Get(ShieldTemplates::kCage));
+        shield->GetComponent<game::Shield>()->rotationSpeed = engine::Vec2(0.0f);
+        shield->GetTransform().SetLocalScale(Vec3(scale));
+        Seconds(3.6f);
+        std::vector<engine::Ref<Object>> balls;
+        for (const Window& w : windows) {
+            Object* o = world->CreateObject("Ball");
+            o->SetActive(false);
+            o->SetLayer(ballLayer);
+            o->GetTransform().SetPosition(w.middle * (shell + 3.0f));
+            o->AddComponent<engine::SphereCollider>()->SetRadius(content::BallTemplates::kRadius);
+            auto* rb = o->AddComponent<engine::RigidBody>();
+            rb->SetMass(content::BallTemplates::kMass);
+            rb->SetUseGravity(false);
+            rb->SetVelocity(-w.middle * speed);
+            o->AddComponent<game::Ball>();
+            o->SetActive(true);
+            balls.emplace_back(o);
+        }
+        // The surface of the planet the shield is sized round.
+        const float planet = r;
+        std::vector<bool> arrived(balls.size(), false);
+        for (int f = 0; f < 30; ++f) {
+            world->Frame(1.0f / 60.0f);
+            for (std::size_t i = 0; i < balls.size(); ++i) {
+                Object* o = balls[i].Get();
+                if (!o || arrived[i]) continue;
+                const Vec3 at = o->GetTransform().Position();
+                if (glm::length(at) > planet) continue;
+                arrived[i] = true;
+                const Vec3 v = o->GetComponent<engine::RigidBody>()->Velocity();
+                EXPECT_NEAR(glm::length(v + windows[i].middle * speed), 0.0f, 1e-3f)
+                    << "radius " << r << ", window " << i << ": its flight is unchanged";
+                EXPECT_NEAR(glm::length(at - windows[i].middle * glm::length(at)), 0.0f, 1e-3f)
+                    << "radius " << r << ", window " << i << ": on its line";
+            }
+        }
+        EXPECT_EQ(std::count(arrived.begin(), arrived.end(), true), 20) << "radius " << r;
+        EXPECT_EQ(shield->GetComponentsInChildren<game::ShieldPart>(true).size(), 60u) << "radius " << r;
+        for (const auto& b : balls)
+            if (Object* o = b.Get()) world->Destroy(o);
+        world->Destroy(shield);
+        Seconds(0.05f);
+    }
+    EXPECT_EQ(shieldHits, 0);
+    EXPECT_EQ(glassHits, 0);
+    EXPECT_EQ(missed, 0);
 }
 
 TEST_F(SpaceContent, AGlassPartBreaksIntoShardsThatFlyAndGo) {
