@@ -71,26 +71,20 @@ int RunAutoplay(const Options& options, const std::string& shippedDataDir, std::
         }
         manager->WorldIndex = worldIndex;
         manager->LevelIndex = options.levelFirst;
+        content::LevelScene::playedByBot = true;
         world.LoadSceneNow(content::LevelScene::kName);
 
         auto* loop = world.FindFirst<content::LevelPlayLoop>(true);
         auto* level = world.FindFirst<game::Level>(true);
-        if (!loop || !level) {
-            err << "pearlfall: the level scene has no level or play loop\n";
+        auto* bot = world.FindFirst<game::AutoplayBot>(true);
+        if (!loop || !level || !bot) {
+            err << "pearlfall: the level scene has no level, play loop or bot\n";
             game::SetPlayerStore(nullptr);
             return 1;
         }
         loop->restartWhenOver = false;
         loop->unlimitedBalls = options.unlimited;
-        loop->hasPlaySeed = true;
         loop->playSeed = options.seed;
-
-        engine::Object* botObject = world.CreateObject("AutoplayBot");
-        botObject->SetActive(false);
-        auto* bot = botObject->AddComponent<game::AutoplayBot>();
-        bot->launcher = loop->launcher;
-        bot->level = level;
-        botObject->SetActive(true);
 
         const int limit = options.frames >= 0 ? options.frames : kAutoplayFrameLimit;
         int frames = 0;

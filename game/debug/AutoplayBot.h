@@ -69,6 +69,9 @@ class AutoplayBot : public engine::Component {
     // What the planet looks like to a shot right now.
     ShotScene Snapshot() const;
     ShotFlight Flight() const;
+    // Where to release, after a press at `press`, so that the launcher aims at the point on z = 0;
+    // none when no place on the screen (above the cancel strip) gives that aim.
+    std::optional<engine::Vec2> PointerFor(const engine::Vec3& aimTarget, const engine::Vec2& press) const;
 
     void OnCreate() override;
     void OnUpdate() override;
@@ -80,7 +83,6 @@ class AutoplayBot : public engine::Component {
     void TrackSpin();
     void BeginDrag(const Plan& plan);
     void TapSwitcher();
-    std::optional<engine::Vec2> PointerFor(const engine::Vec3& aimTarget, const engine::Vec2& press) const;
 
     Tally _tally;
     State _state = State::Waiting;

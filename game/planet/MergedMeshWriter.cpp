@@ -58,6 +58,28 @@ Shape Transformed(const engine::Mesh& mesh, const glm::mat3& linear) {
     return s;
 }
 
+// Consecutive waiting bubbles of one layer and template share one shape: the template's mesh turned
+// and scaled by the layer's "Bubbles" object, so that each bubble only adds its offset.
+struct LayerShape {
+    const BubblePrototype* prototype = nullptr;
+    const SphereLayer* layer = nullptr;
+    Mat4 rootMatrix{1.0f};
+    Shape shape;
+
+    // Makes the shape for the bubble's template and layer, unless it is the one already held.
+    void For(const Bubble& b, const engine::Mesh& mesh) {
+        if (b.Prototype() == prototype && &b.Layer() == layer) return;
+        prototype = b.Prototype();
+        layer = &b.Layer();
+        const engine::Transform* root = layer->BubblesRoot();
+        rootMatrix = root ? root->LocalToWorldMatrix() : Mat4(1.0f);
+        const glm::mat3 scale(glm::vec3(prototype->scale.x, 0, 0), glm::vec3(0, prototype->scale.y, 0),
+                              glm::vec3(0, 0, prototype->scale.z));
+        shape = Transformed(mesh, glm::mat3(rootMatrix) * scale);
+    }
+    Vec3 Offset(const Bubble& b) const { return Vec3(rootMatrix * engine::Vec4(b.LocalPosition(), 1.0f)); }
+};
+
 // Appends the run and then shifts the new part in place: a plain copy followed by a loop the compiler
 // vectorises, which writes the arrays once and far faster than element-by-element appends.
 void AppendShifted(std::vector<Vec3>& target, const Vec3* first, std::size_t count, const Vec3& offset) {
@@ -136,16 +158,14 @@ std::shared_ptr<engine::Mesh> MergedMeshWriter::WriteInBatch(std::span<Bubble* c
     for (const Bubble* b : bubbles)
         if (b->SceneObject() || b->Prototype() != prototype || &b->Layer() != layer) return Write(bubbles);
 
-    const engine::Transform* root = layer->BubblesRoot();
-    const Mat4 rootMatrix = root ? root->LocalToWorldMatrix() : Mat4(1.0f);
-    const glm::mat3 scale(glm::vec3(prototype->scale.x, 0, 0), glm::vec3(0, prototype->scale.y, 0),
-                          glm::vec3(0, 0, prototype->scale.z));
-    auto shape = std::make_shared<Shape>(Transformed(*prototype->mesh, glm::mat3(rootMatrix) * scale));
+    LayerShape placed;
+    placed.For(first, *prototype->mesh);
+    auto shape = std::make_shared<Shape>(std::move(placed.shape));
     Job job;
     job.offsets.reserve(bubbles.size());
     Vec3 lo(0.0f), hi(0.0f);
     for (const Bubble* b : bubbles) {
-        const Vec3 offset = Vec3(rootMatrix * engine::Vec4(b->LocalPosition(), 1.0f));
+        const Vec3 offset = placed.Offset(*b);
         job.offsets.push_back(offset);
         const Vec3 a = shape->lo + offset, c = shape->hi + offset;
         lo = job.offsets.size() == 1 ? a : glm::min(lo, a);
@@ -174,25 +194,14 @@ engine::Bounds MergedMeshWriter::BoundsOf(std::span<Bubble* const> bubbles) {
         hi = any ? glm::max(hi, b) : b;
         any = true;
     };
-    const BubblePrototype* shapeOf = nullptr;
-    const SphereLayer* shapeLayer = nullptr;
-    Shape shape;
-    Mat4 rootMatrix(1.0f);
+    LayerShape placed;
     for (const Bubble* b : bubbles) {
         const engine::Mesh* mesh = MeshOf(*b);
         if (!mesh || mesh->positions.empty()) continue;
         if (!b->SceneObject()) {
-            if (b->Prototype() != shapeOf || &b->Layer() != shapeLayer) {
-                shapeOf = b->Prototype();
-                shapeLayer = &b->Layer();
-                const engine::Transform* root = shapeLayer->BubblesRoot();
-                rootMatrix = root ? root->LocalToWorldMatrix() : Mat4(1.0f);
-                const glm::mat3 scale(glm::vec3(shapeOf->scale.x, 0, 0), glm::vec3(0, shapeOf->scale.y, 0),
-                                      glm::vec3(0, 0, shapeOf->scale.z));
-                shape = Transformed(*mesh, glm::mat3(rootMatrix) * scale);
-            }
-            const Vec3 offset = Vec3(rootMatrix * engine::Vec4(b->LocalPosition(), 1.0f));
-            grow(shape.lo + offset, shape.hi + offset);
+            placed.For(*b, *mesh);
+            const Vec3 offset = placed.Offset(*b);
+            grow(placed.shape.lo + offset, placed.shape.hi + offset);
         } else {
             const Mat4 m = b->LocalToWorldMatrix();
             for (const Vec3& v : mesh->positions) {
@@ -235,11 +244,8 @@ std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> b
         }
     };
 
-    // Consecutive waiting bubbles of one layer and template share one transformed shape.
-    const BubblePrototype* shapeOf = nullptr;
-    const SphereLayer* shapeLayer = nullptr;
-    Shape shape;
-    Mat4 rootMatrix(1.0f);
+    LayerShape placed;
+    const Shape& shape = placed.shape;
 
     for (const Bubble* b : bubbles) {
         const engine::Mesh* mesh = MeshOf(*b);
@@ -247,16 +253,8 @@ std::shared_ptr<engine::Mesh> MergedMeshWriter::Write(std::span<Bubble* const> b
         const std::size_t nv = mesh->positions.size();
 
         if (!b->SceneObject()) {
-            if (b->Prototype() != shapeOf || &b->Layer() != shapeLayer) {
-                shapeOf = b->Prototype();
-                shapeLayer = &b->Layer();
-                const engine::Transform* root = shapeLayer->BubblesRoot();
-                rootMatrix = root ? root->LocalToWorldMatrix() : Mat4(1.0f);
-                const glm::mat3 scale(glm::vec3(shapeOf->scale.x, 0, 0), glm::vec3(0, shapeOf->scale.y, 0),
-                                      glm::vec3(0, 0, shapeOf->scale.z));
-                shape = Transformed(*mesh, glm::mat3(rootMatrix) * scale);
-            }
-            const Vec3 offset = Vec3(rootMatrix * engine::Vec4(b->LocalPosition(), 1.0f));
+            placed.For(*b, *mesh);
+            const Vec3 offset = placed.Offset(*b);
             const Vec3* src = shape.positions.data();
             AppendShifted(out->positions, src, nv, offset);
             out->normals.insert(out->normals.end(), shape.normals.begin(), shape.normals.end());

@@ -246,18 +246,9 @@ TEST_F(LevelPlay, ACoreHitThroughAHoleBurstsTheRestAndTheLevelCompletes) {
         const game::ShotFlight flight = bot->Flight();
         const auto aim = game::ShotPlanner::AimThrough(scene, flight, level->GetTransform().Position());
         ASSERT_TRUE(aim);
-        // The release point whose aim is the planner's, found as the bot finds it.
-        release = press;
-        for (int axis = 0; axis < 2; ++axis) {
-            float lo = axis == 0 ? 1.0f : 0.04f * h, hi = axis == 0 ? w - 1.0f : h - 1.0f;
-            for (int i = 0; i < 40; ++i) {
-                const float mid = 0.5f * (lo + hi);
-                Vec2 p = release;
-                p[axis] = mid;
-                (shooter->AimTargetFor(p, press)[axis] < aim->target[axis] ? lo : hi) = mid;
-            }
-            release[axis] = 0.5f * (lo + hi);
-        }
+        const auto found = bot->PointerFor(aim->target, press);
+        ASSERT_TRUE(found);
+        release = *found;
         const Vec3 direction = shooter->AimDirectionFor(release, press);
         auto strike = game::ShotPlanner::FirstStrike(scene, flight, direction, shooter->CurrentBall()->color);
         if (!strike) break;
