@@ -8,3 +8,6 @@ list(APPEND CONTENT_SOURCES
 include(${CMAKE_CURRENT_LIST_DIR}/shooting_sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/space_sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/hits_sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/special_sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/hud_sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/coins_sources.cmake)

@@ -1,0 +1,3 @@
+# flow content files
+list(APPEND CONTENT_SOURCES
+)

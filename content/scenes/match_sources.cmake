@@ -1,0 +1,3 @@
+# match content files
+list(APPEND CONTENT_SOURCES
+)

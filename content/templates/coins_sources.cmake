@@ -1,0 +1,3 @@
+# coins content files
+list(APPEND CONTENT_SOURCES
+)

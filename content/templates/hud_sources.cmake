@@ -1,0 +1,3 @@
+# hud content files
+list(APPEND CONTENT_SOURCES
+)

@@ -1,0 +1,3 @@
+# special content files
+list(APPEND CONTENT_SOURCES
+)
