@@ -12,10 +12,12 @@
 #include "engine/feedback/InvokeFeedback.h"
 #include "engine/feedback/SoundFeedback.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "game/planet/GravityPull.h"
 #include "game/shooting/Funnel.h"
 
 namespace content {
@@ -165,8 +167,19 @@ Object* BuildFunnel(World& w) {
     for (const FunnelTemplates::Box& b : boxes) {
         Object* piece = w.CreateObject("Wall", &colliders->GetTransform());
         piece->GetTransform().SetLocalPositionAndRotation(b.position, b.rotation);
-        piece->AddComponent<engine::BoxCollider>()->SetSize(b.size);
+        auto* wall = piece->AddComponent<engine::BoxCollider>();
+        wall->SetSize(b.size);
+        // Slippery glass: with grip on the walls a pour wedges itself into an arch over the hole.
+        wall->SetFriction(0.0f);
     }
+    // The pull under the hole: with the walls, it goes on the funnel's layer once the funnel settles.
+    Object* pull = w.CreateObject("Pull", &colliders->GetTransform());
+    pull->GetTransform().SetLocalPosition(Vec3(
+        0.0f, -FunnelTemplates::kHeight - FunnelTemplates::kSpoutLength - FunnelTemplates::kPullDepth, 0.0f));
+    auto* pullArea = pull->AddComponent<engine::SphereCollider>();
+    pullArea->SetRadius(FunnelTemplates::kPullRadius);
+    pullArea->SetTrigger(true);
+    pull->AddComponent<game::GravityPull>();
     // The mouth: the centre of the top ring.
     Object* target = w.CreateObject("Target", &root->GetTransform());
 

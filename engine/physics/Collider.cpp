@@ -28,6 +28,28 @@ void Collider::SetTrigger(bool trigger) {
     ShapeChanged();
 }
 
+void Collider::SetBounciness(float bounciness) {
+    if (!std::isfinite(bounciness) || bounciness < 0.0f || bounciness > 1.0f) {
+        Log::Warning(Log::Cat("Collider on '", GetObject().name, "': bounciness ", bounciness,
+                              " must be within [0, 1]; kept ", _bounciness));
+        return;
+    }
+    if (bounciness == _bounciness) return;
+    _bounciness = bounciness;
+    if (_physics) _physics->ColliderMaterialChanged(*this);
+}
+
+void Collider::SetFriction(float friction) {
+    if (!std::isfinite(friction) || friction < 0.0f) {
+        Log::Warning(Log::Cat("Collider on '", GetObject().name, "': friction ", friction,
+                              " must be finite and >= 0; kept ", _friction));
+        return;
+    }
+    if (friction == _friction) return;
+    _friction = friction;
+    if (_physics) _physics->ColliderMaterialChanged(*this);
+}
+
 void Collider::ShapeChanged() {
     if (_physics) _physics->ColliderShapeChanged(*this);
 }

@@ -39,6 +39,17 @@ class Collider : public Component {
     bool IsTrigger() const { return _isTrigger; }
     void SetTrigger(bool trigger);
 
+    // The surface it offers in a contact. Bounciness: the share of the speed into a contact that comes
+    // back out of it, from 0 (none, the default: a body stops against the surface) to 1; two colliders
+    // that meet bounce with the larger of their values, so one springy surface is enough. Friction: the
+    // grip along a contact, 0 or more (default 0.5); two colliders grip with the product of theirs.
+    // A body of several colliders bounces with the largest bounciness among them and grips with the
+    // friction of its first.
+    float Bounciness() const { return _bounciness; }
+    void SetBounciness(float bounciness);
+    float Friction() const { return _friction; }
+    void SetFriction(float friction);
+
     // The body this collider moves with (none while static or out of the world).
     RigidBody* AttachedRigidBody() const { return _body; }
     // Registered with a physics world: enabled, on an active object.
@@ -99,6 +110,8 @@ class Collider : public Component {
 
     bool _isTrigger = false;
     uint64_t _sequence = 0;
+    float _bounciness = 0.0f;
+    float _friction = 0.5f;
 
     PhysicsWorld* _physics = nullptr;
     RigidBody* _body = nullptr;

@@ -92,6 +92,9 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
                        FromBt(point.m_normalWorldOnB), point.getDistance());
         }
     }
+}
+
+void ContactTracker::Settle() {
     // Sort the pairs (and regroup their contacts) so that dispatch order is stable.
     std::vector<int> order(_current.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);

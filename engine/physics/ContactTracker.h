@@ -24,7 +24,13 @@ class ContactTracker {
   public:
     explicit ContactTracker(PhysicsWorld& physics) : _physics(physics) {}
 
+    // Each step: Collect takes Bullet's contacts, AddContact adds those found elsewhere, Settle orders
+    // them and finds the new pairs, Dispatch sends the messages.
     void Collect(btDispatcher& dispatcher);
+    // normalOnB points from b toward a; distance is negative while they overlap.
+    void AddContact(Collider* a, Collider* b, const Vec3& pointOnA, const Vec3& pointOnB,
+                    const Vec3& normalOnB, float distance);
+    void Settle();
     void Dispatch();
     // Pairs touching at the last step.
     int PairCount() const { return static_cast<int>(_current.size()); }
@@ -48,8 +54,6 @@ class ContactTracker {
     };
 
     Collider* Live(HandleId handle, uint64_t registration) const;
-    void AddContact(Collider* a, Collider* b, const Vec3& pointOnA, const Vec3& pointOnB,
-                    const Vec3& normalOnB, float distance);
     void Send(const Pair& pair, bool enter);
     void SendCollision(const Pair& pair);
 

@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <algorithm>
 #include <cmath>
 
@@ -66,6 +67,12 @@ bool SameOffset(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) 
     return 1.0f - std::fabs(glm::dot(q0, q1)) <= kOffsetTolerance;
 }
 
+// Two surfaces bounce with the springier one's bounciness: with every collider at 0 unless told
+// otherwise, only the pairs that involve a bouncy surface bounce at all.
+btScalar LargerRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return std::max(a->getRestitution(), b->getRestitution());
+}
+
 struct RayCandidates final : btBroadphaseRayCallback {
     std::vector<btCollisionObject*>& out;
     RayCandidates(const btVector3& from, const btVector3& to, std::vector<btCollisionObject*>& o) : out(o) {
@@ -125,6 +132,7 @@ struct PhysicsWorld::Bullet {
         world.setGravity(btVector3(0, 0, 0));
         gCompoundChildShapePairCallback = &ChildShapesMayMeet;
         gCompoundCompoundChildShapePairCallback = &ChildShapesMayMeet;
+        gCalculateCombinedRestitutionCallback = &LargerRestitution;
     }
 };
 
@@ -330,6 +338,29 @@ void PhysicsWorld::ColliderLayerChanged(Collider& c) {
     if (c._inBullet) RefreshObject(c._object.get());
 }
 
+void PhysicsWorld::ColliderMaterialChanged(Collider& c) {
+    if (c._object) ApplySurface(*c._object, c);
+    if (RigidBody* b = c._body; b && b->_assembled) ApplyBodySurface(*b);
+}
+
+void PhysicsWorld::ApplySurface(btCollisionObject& object, const Collider& c) {
+    object.setRestitution(c._bounciness);
+    object.setFriction(c._friction);
+}
+
+void PhysicsWorld::ApplyBodySurface(RigidBody& b) {
+    if (!b._bt) return;
+    if (b._parts.empty()) {
+        b._bt->setRestitution(0.0f);
+        b._bt->setFriction(0.5f);
+        return;
+    }
+    float bounciness = 0.0f;
+    for (const Collider* c : b._parts) bounciness = std::max(bounciness, c->_bounciness);
+    b._bt->setRestitution(bounciness);
+    b._bt->setFriction(b._parts.front()->_friction);
+}
+
 void PhysicsWorld::AttachToBody(Collider& c, RigidBody& b) {
     c._body = &b;
     c._role = Collider::Role::Idle;  // until the body is assembled
@@ -373,6 +404,7 @@ void PhysicsWorld::InsertStaticObject(Collider& c) {
                               (c._isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     object->setUserIndex(kColliderObject);
     object->setUserPointer(&c);
+    ApplySurface(*object, c);
     _bt->world.addCollisionObject(object.get());
     // Static objects never need their bounds refreshed by the world; moves are pushed by hand.
     object->forceActivationState(ISLAND_SLEEPING);
@@ -652,6 +684,7 @@ void PhysicsWorld::Assemble(RigidBody& b) {
     bt.setInterpolationAngularVelocity(bt.getAngularVelocity());
 
     b._parts = parts;
+    ApplyBodySurface(b);
     b._detached = !b._detectCollisions || parts.empty();
     if (b._gated) --_gatedCount;
     b._gated = false;
@@ -679,6 +712,7 @@ void PhysicsWorld::Assemble(RigidBody& b) {
                                       (c->_isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
             object->setUserIndex(kColliderObject);
             object->setUserPointer(c);
+            ApplySurface(*object, *c);
             _bt->world.addCollisionObject(object.get());
             object->forceActivationState(DISABLE_DEACTIVATION);
             c->_object = std::move(object);
@@ -798,10 +832,13 @@ void PhysicsWorld::FixedStep() {
         b->_stepVelocity = FromBt(b->_bt->getLinearVelocity());
     }
     DecideGates(dt);
+    SolveSwarm(dt);
     _bt->world.stepSimulation(dt, 0, dt);
     // And one after it.
     for (RigidBody* b : _bodies) FinishStep(*b, dt);
     _contacts->Collect(_bt->dispatcher);
+    ReportSwarmContacts();
+    _contacts->Settle();
     _contacts->Dispatch();
 }
 
@@ -841,7 +878,10 @@ void PhysicsWorld::SyncPoses() {
         if (!t.hasChanged) continue;
         _synced.push_back(&t);
         // Moved in the hierarchy (under a body, or out from under one): it moves with another body now.
-        if (!_bodies.empty() || c->_body) {
+        // A collider on its own body's object always stays with that body (the many bodies of one
+        // sphere need no walk up their parents).
+        const bool onOwnBody = c->_body && &c->_body->GetTransform() == &t;
+        if (!onOwnBody && (!_bodies.empty() || c->_body)) {
             RigidBody* holder = FindBodyFor(*c, nullptr);
             if (holder != c->_body) {
                 if (RigidBody* old = c->_body) {
@@ -944,6 +984,7 @@ void PhysicsWorld::ApplyForces(RigidBody& b) {
 
 void PhysicsWorld::FinishStep(RigidBody& b, float dt) {
     IntegrateFree(b, dt);
+    b._swarmed = false;
     PullPose(b);
     ApplyDrag(b, dt);
 }
@@ -952,11 +993,26 @@ void PhysicsWorld::IntegrateFree(RigidBody& b, float dt) {
     // The same integration Bullet gives a body in its world, for bodies that meet nothing now.
     if (!(b._detached || b._gated) || !b._assembled || b._isKinematic || b._sleeping) return;
     btRigidBody& bt = *b._bt;
-    bt.applyGravity();
-    bt.integrateVelocities(dt);
-    btTransform next;
-    bt.predictIntegratedTransform(dt, next);
-    bt.proceedToTransform(next);
+    if (b._swarmed) {
+        b._swarmed = false;  // its velocity went through the gate's contacts already
+    } else {
+        bt.applyGravity();
+        bt.integrateVelocities(dt);
+    }
+    if (bt.getAngularVelocity().isZero()) {
+        // Not turning (most falling bodies never touch anything that sets them spinning): only the
+        // origin moves, by the same sum Bullet makes, and the orientation stays exactly as it was
+        // instead of being taken through a quaternion and back.
+        btTransform& frame = bt.getWorldTransform();
+        frame.setOrigin(frame.getOrigin() + bt.getLinearVelocity() * dt);
+        bt.setInterpolationWorldTransform(frame);
+        bt.setInterpolationLinearVelocity(bt.getLinearVelocity());
+        bt.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        btTransform next;
+        bt.predictIntegratedTransform(dt, next);
+        bt.proceedToTransform(next);
+    }
     bt.clearForces();
 }
 
@@ -965,11 +1021,18 @@ void PhysicsWorld::PullPose(RigidBody& b) {
     btRigidBody& bt = *b._bt;
     if (b._inBullet ? !bt.isActive() : b._sleeping) return;
     const btTransform& w = bt.getWorldTransform();
-    const Quat rot = glm::normalize(FromBt(w.getRotation()) * glm::inverse(b._shapeRotation));
+    // A body without spin after the step kept its orientation (up to Bullet's renormalising, which
+    // changes nothing that matters): the transform keeps its rotation too.
+    const bool turned = !bt.getAngularVelocity().isZero();
+    const Quat rot =
+        turned ? glm::normalize(FromBt(w.getRotation()) * glm::inverse(b._shapeRotation)) : b._syncedRotation;
     const Vec3 pos = FromBt(w.getOrigin()) - rot * b._shapePosition;
     if (pos == b._syncedPosition && rot == b._syncedRotation) return;
     Transform& t = b.GetTransform();
-    t.SetPositionAndRotation(pos, rot);
+    if (turned)
+        t.SetPositionAndRotation(pos, rot);
+    else
+        t.SetPosition(pos);
     t.hasChanged = false;
     b._syncedPosition = pos;
     b._syncedRotation = rot;
@@ -977,8 +1040,10 @@ void PhysicsWorld::PullPose(RigidBody& b) {
         if (&c->GetTransform() == &t && c->LocalCenter() == Vec3(0.0f)) {
             // On the body's own object, at its origin: the collider stands where the body now stands.
             c->_pose.position = pos;
-            c->_pose.rotation = rot;
-            c->_pose.scale = t.LossyScale();
+            if (turned) {
+                c->_pose.rotation = rot;
+                c->_pose.scale = t.LossyScale();
+            }
         } else {
             c->_pose = c->CurrentPose();
             c->GetTransform().hasChanged = false;

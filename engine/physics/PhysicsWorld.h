@@ -102,6 +102,10 @@ class PhysicsWorld : public System {
     void ColliderShapeChanged(Collider& c);
     void RefreshShape(Collider& c);
     void ColliderLayerChanged(Collider& c);
+    void ColliderMaterialChanged(Collider& c);
+    // Bounciness and friction of the Bullet object standing for the collider, or for the body's parts.
+    static void ApplySurface(btCollisionObject& object, const Collider& c);
+    void ApplyBodySurface(RigidBody& b);
     void AddBody(RigidBody& b);
     void RemoveBody(RigidBody& b);
     void BodyChanged(RigidBody& b);
@@ -115,7 +119,10 @@ class PhysicsWorld : public System {
     // reach within the step are taken out of Bullet and integrated like bodies without collisions
     // (exactly as Bullet would move them); they go back in as soon as something they may meet comes
     // within reach, before the step that could bring the contact. Bodies at rest stay with Bullet, which
-    // lets them sleep.
+    // lets them sleep. Spheres that may meet only one another (a swarm falling through open space)
+    // stay out too: the gate solves their contacts itself, frictionless sphere against sphere, and
+    // reports them like Bullet's. A group of spheres linked by such pairs goes to Bullet as a whole as
+    // soon as any of them may meet anything else.
     struct Gates;
     void BeginGates();
     // Notes the body as a sphere the gate may take out (before its pending forces are applied).
@@ -125,6 +132,10 @@ class PhysicsWorld : public System {
     // The colliders in Bullet that the gate's spheres may meet besides one another.
     void CollectGateOthers(LayerMask reachable, float dt);
     void SetGated(RigidBody& b, bool gated);
+    // The sphere pairs kept out of Bullet: their velocities stepped, then their contacts solved.
+    void SolveSwarm(float dt);
+    // Their contacts, for the step's messages (after Bullet's are collected).
+    void ReportSwarmContacts();
 
     static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
     static bool ObjectsMayMeet(const btCollisionObject* a, const btCollisionObject* b);

@@ -6,6 +6,7 @@
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldGates.h"
 #include "engine/physics/RigidBody.h"
@@ -20,8 +21,12 @@ constexpr float kGateMargin = 0.1f;
 constexpr int kIdleSteps = 3;
 // Slower bodies stay with Bullet, which lets them come to rest and sleep as it always does.
 constexpr float kRestSpeed = 1.0f;
-// Cells holding this many spheres keep them all with Bullet.
-constexpr int kCrowdedCell = 12;
+// The gate's own sphere contacts: solver passes, the share of an overlap pushed apart per step (and
+// the fastest such push), and the closing speed below which a springy pair does not bounce.
+constexpr int kSwarmIterations = 8;
+constexpr float kSwarmPushBack = 0.2f;
+constexpr float kSwarmMaxPushSpeed = 4.0f;
+constexpr float kSwarmBounceSpeed = 0.2f;
 // An other collider covering more cells than this is tested against every sphere instead.
 constexpr int kMaxOtherCells = 64;
 
@@ -116,6 +121,7 @@ void PhysicsWorld::GateCandidate(RigidBody& b, float dt) {
     s.layer = LayerMask::Of(part->_layer).bits;
     s.meets = (Physics::CollisionMaskOf(part->_layer) & ~b._excludeLayers).bits;
     s.reach = radius + glm::length(next) * (0.5f * dt) + kGateMargin;
+    s.position = part->_pose.position;
     b._gateIndex = static_cast<int>(g.spheres.size());
     g.spheres.push_back(s);
     g.layers = g.layers | LayerMask::Of(part->_layer);
@@ -140,10 +146,16 @@ void PhysicsWorld::DecideGates(float dt) {
     // Two spheres may touch only while their middles are within r1 + r2 + |v1 - v2| dt / 2 (and the
     // margin), never more than this apart: cells this size hold every such pair in neighbours.
     g.cellSize = std::max(0.5f, 2.0f * g.maxRadius + g.maxSpeed * dt + kGateMargin);
+    // Only spheres take slots (the others are linked into cells that hold spheres): a table twice
+    // their number keeps the probes short. Between steps only the slots used are cleared, not the
+    // whole table.
     std::size_t want = 16;
-    while (want < 2 * (g.spheres.size() + g.others.size() * 8)) want *= 2;
-    if (g.table.size() < want) g.table.resize(want);
-    std::fill(g.table.begin(), g.table.end(), Gates::Slot{});
+    while (want < 2 * g.spheres.size()) want *= 2;
+    if (g.table.size() < want) {
+        g.table.assign(want, Gates::Slot{});
+    } else {
+        for (int used : g.occupied) g.table[static_cast<std::size_t>(used)] = Gates::Slot{};
+    }
     g.sphereNext.assign(g.spheres.size(), -1);
     g.occupied.clear();
     for (std::size_t i = 0; i < g.spheres.size(); ++i) {
@@ -158,14 +170,6 @@ void PhysicsWorld::DecideGates(float dt) {
         g.sphereNext[i] = slot->spheres;
         slot->spheres = static_cast<int>(i);
         ++slot->count;
-    }
-    // A crowded cell stays with Bullet as a whole: its spheres are bound to meet (and the pair tests
-    // would cost what Bullet's own do).
-    for (int cellSlot : g.occupied) {
-        const Gates::Slot& cell = g.table[static_cast<std::size_t>(cellSlot)];
-        if (cell.count < kCrowdedCell) continue;
-        for (int i = cell.spheres; i >= 0; i = g.sphereNext[static_cast<std::size_t>(i)])
-            g.spheres[static_cast<std::size_t>(i)].near = true;
     }
     for (std::size_t k = 0; k < g.others.size(); ++k) {
         const Cell lo = CellOf(g.others[k].box.Min() - Vec3(maxReach), g.cellSize);
@@ -187,35 +191,53 @@ void PhysicsWorld::DecideGates(float dt) {
                 }
     }
 
-    // Which spheres something may reach, cell by cell: a cell's neighbours are looked up once for all
-    // of its spheres.
+    // The pair tests read only these, packed together.
+    g.hot.resize(g.spheres.size());
+    for (std::size_t i = 0; i < g.spheres.size(); ++i) {
+        const Gates::Sphere& s = g.spheres[i];
+        g.hot[i] = {s.centre, s.radius, s.velocity, s.layer, s.meets};
+    }
+    const float closest = g.maxSpeed * dt;  // the most two spheres close in on each other in a step
+    auto test = [&](int i, int j) {
+        const Gates::Hot& s = g.hot[static_cast<std::size_t>(i)];
+        const Gates::Hot& o = g.hot[static_cast<std::size_t>(j)];
+        // Spheres of layers that do not meet pass each other. Both are moving bodies with collisions
+        // on, each its own: the layers and exclusions are all MayMeet would ask.
+        if (!(s.meets & o.layer) || !(o.meets & s.layer)) return;
+        // Two spheres close only as fast as they move apart from each other. Most candidates are
+        // farther apart than even the fastest pair could close: they are let go without a root.
+        const Vec3 d = o.centre - s.centre;
+        const float d2 = glm::dot(d, d);
+        const float base = s.radius + o.radius + kGateMargin;
+        if (d2 > (base + closest) * (base + closest)) return;
+        const float r = base + glm::length(o.velocity - s.velocity) * (0.5f * dt);
+        if (d2 > r * r) return;
+        Gates::Pair pair;
+        pair.a = std::min(i, j);
+        pair.b = std::max(i, j);
+        g.pairs.push_back(pair);
+    };
+    // Each pair once: within a cell, and between a cell and the half of its neighbours that come after
+    // it (the other half finds it in turn).
+    static constexpr int kForward[13][3] = {{1, -1, -1}, {1, -1, 0}, {1, -1, 1}, {1, 0, -1}, {1, 0, 0},
+                                            {1, 0, 1},   {1, 1, -1}, {1, 1, 0},  {1, 1, 1},  {0, 1, -1},
+                                            {0, 1, 0},   {0, 1, 1},  {0, 0, 1}};
     for (int cellSlot : g.occupied) {
         const Gates::Slot& cell = g.table[static_cast<std::size_t>(cellSlot)];
-        const Gates::Slot* around[27];
-        int n = 0;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz)
-                    if (const Gates::Slot* slot =
-                            Find(g, KeyOf(cell.x + dx, cell.y + dy, cell.z + dz), false))
-                        around[n++] = slot;
+        for (int i = cell.spheres; i >= 0; i = g.sphereNext[static_cast<std::size_t>(i)])
+            for (int j = g.sphereNext[static_cast<std::size_t>(i)]; j >= 0;
+                 j = g.sphereNext[static_cast<std::size_t>(j)])
+                test(i, j);
+        for (const auto& step : kForward) {
+            const Gates::Slot* slot =
+                Find(g, KeyOf(cell.x + step[0], cell.y + step[1], cell.z + step[2]), false);
+            if (!slot || slot->count == 0) continue;
+            for (int i = cell.spheres; i >= 0; i = g.sphereNext[static_cast<std::size_t>(i)])
+                for (int j = slot->spheres; j >= 0; j = g.sphereNext[static_cast<std::size_t>(j)]) test(i, j);
+        }
+        // What else may reach its spheres.
         for (int i = cell.spheres; i >= 0; i = g.sphereNext[static_cast<std::size_t>(i)]) {
             Gates::Sphere& s = g.spheres[static_cast<std::size_t>(i)];
-            for (int k = 0; k < n; ++k)
-                for (int j = around[k]->spheres; j >= 0; j = g.sphereNext[static_cast<std::size_t>(j)]) {
-                    if (j <= i) continue;  // each pair once
-                    Gates::Sphere& o = g.spheres[static_cast<std::size_t>(j)];
-                    if (s.near && o.near) continue;
-                    // Spheres of layers that do not meet pass each other.
-                    if (!(s.meets & o.layer) || !(o.meets & s.layer)) continue;
-                    // Two spheres close only as fast as they move apart from each other.
-                    const Vec3 d = o.centre - s.centre;
-                    const float r = s.radius + o.radius + glm::length(o.velocity - s.velocity) * (0.5f * dt) +
-                                    kGateMargin;
-                    if (glm::dot(d, d) > r * r || !MayMeet(*s.part, *o.part)) continue;
-                    s.near = o.near = true;
-                }
-            if (s.near) continue;
             for (int l = cell.others; l >= 0 && !s.near; l = g.otherLinks[static_cast<std::size_t>(l)].next) {
                 const Gates::Other& o =
                     g.others[static_cast<std::size_t>(g.otherLinks[static_cast<std::size_t>(l)].other)];
@@ -230,16 +252,123 @@ void PhysicsWorld::DecideGates(float dt) {
         }
     }
 
-    for (Gates::Sphere& s : g.spheres) {
+    // Spheres linked by pairs share one fate: a group any of whose spheres Bullet must handle goes to
+    // Bullet whole, so that no pair is split between Bullet and the gate's own solver.
+    auto root = [&](int i) {
+        while (g.spheres[static_cast<std::size_t>(i)].group >= 0) {
+            Gates::Sphere& s = g.spheres[static_cast<std::size_t>(i)];
+            const int up = s.group;
+            const int upper = g.spheres[static_cast<std::size_t>(up)].group;
+            if (upper >= 0) s.group = upper;  // halve the path
+            i = up;
+        }
+        return i;
+    };
+    for (const Gates::Pair& p : g.pairs) {
+        const int ra = root(p.a), rb = root(p.b);
+        if (ra == rb) continue;
+        // The smaller index stays the root: the grouping does not depend on the pairs' order.
+        const int keep = std::min(ra, rb), join = std::max(ra, rb);
+        g.spheres[static_cast<std::size_t>(join)].group = keep;
+        if (g.spheres[static_cast<std::size_t>(join)].near)
+            g.spheres[static_cast<std::size_t>(keep)].near = true;
+    }
+    std::vector<bool>& paired = g.paired;
+    paired.assign(g.spheres.size(), false);
+    for (const Gates::Pair& p : g.pairs)
+        paired[static_cast<std::size_t>(p.a)] = paired[static_cast<std::size_t>(p.b)] = true;
+
+    for (std::size_t i = 0; i < g.spheres.size(); ++i) {
+        Gates::Sphere& s = g.spheres[i];
         RigidBody& b = *s.body;
         b._gateIndex = -1;
-        if (s.near) {
+        const bool near = g.spheres[static_cast<std::size_t>(root(static_cast<int>(i)))].near;
+        if (near) {
             b._gateIdle = 0;
             if (b._gated) SetGated(b, false);
+        } else if (paired[i]) {
+            // Its contacts are the gate's to solve: out of Bullet at once.
+            b._gateIdle = kIdleSteps;
+            if (!b._gated) SetGated(b, true);
+            if (b._gated) g.swarm.push_back(static_cast<int>(i));
         } else if (!b._gated && ++b._gateIdle >= kIdleSteps) {
             SetGated(b, true);
         }
     }
+    std::erase_if(g.pairs, [&](const Gates::Pair& p) {
+        return !g.spheres[static_cast<std::size_t>(p.a)].body->_gated ||
+               !g.spheres[static_cast<std::size_t>(p.b)].body->_gated;
+    });
+}
+
+void PhysicsWorld::SolveSwarm(float dt) {
+    Gates& g = *_gates;
+    if (g.pairs.empty()) return;
+    // First the velocities, as Bullet steps them before its contacts: forces and gravity.
+    for (int i : g.swarm) {
+        Gates::Sphere& s = g.spheres[static_cast<std::size_t>(i)];
+        btRigidBody& bt = *s.body->_bt;
+        bt.applyGravity();
+        bt.integrateVelocities(dt);
+        bt.clearForces();
+        s.velocity = FromBt(bt.getLinearVelocity());
+        s.body->_swarmed = true;
+    }
+    // Then the contacts, one normal constraint per pair, solved together by sequential impulses: the
+    // spheres may close the gap between them within the step but not pass into each other, and an
+    // overlap is pushed apart a little each step, as Bullet does.
+    const float invDt = 1.0f / dt;
+    for (Gates::Pair& p : g.pairs) {
+        const Gates::Sphere& a = g.spheres[static_cast<std::size_t>(p.a)];
+        const Gates::Sphere& b = g.spheres[static_cast<std::size_t>(p.b)];
+        const Vec3 d = b.position - a.position;
+        const float length = glm::length(d);
+        p.normal = length > 1e-6f ? d / length : Vec3(0.0f, 1.0f, 0.0f);
+        p.gap = length - a.radius - b.radius;
+        const float invA = a.body->_bt->getInvMass(), invB = b.body->_bt->getInvMass();
+        p.massShare = invA + invB > 0 ? 1.0f / (invA + invB) : 0.0f;
+        if (p.gap > 0) {
+            p.target = -p.gap * invDt;
+        } else {
+            p.target = std::min(-p.gap * kSwarmPushBack * invDt, kSwarmMaxPushSpeed);
+            // A springy surface sends a sphere that strikes it back out.
+            const float bounce = std::max(a.part->_bounciness, b.part->_bounciness);
+            const float closing = -glm::dot(b.velocity - a.velocity, p.normal);
+            if (bounce > 0 && closing > kSwarmBounceSpeed) p.target = std::max(p.target, bounce * closing);
+        }
+        p.impulse = 0;
+    }
+    for (int iteration = 0; iteration < kSwarmIterations; ++iteration) {
+        for (Gates::Pair& p : g.pairs) {
+            Gates::Sphere& a = g.spheres[static_cast<std::size_t>(p.a)];
+            Gates::Sphere& b = g.spheres[static_cast<std::size_t>(p.b)];
+            const float separating = glm::dot(b.velocity - a.velocity, p.normal);
+            const float wanted = (p.target - separating) * p.massShare;
+            const float total = std::max(0.0f, p.impulse + wanted);
+            const float delta = total - p.impulse;
+            if (delta == 0.0f) continue;
+            p.impulse = total;
+            a.velocity -= p.normal * (delta * a.body->_bt->getInvMass());
+            b.velocity += p.normal * (delta * b.body->_bt->getInvMass());
+        }
+    }
+    for (int i : g.swarm) {
+        const Gates::Sphere& s = g.spheres[static_cast<std::size_t>(i)];
+        s.body->_bt->setLinearVelocity(bullet::ToBt(s.velocity));
+    }
+}
+
+void PhysicsWorld::ReportSwarmContacts() {
+    Gates& g = *_gates;
+    // Touching as Bullet's contacts are: overlapping, or held apart by the solver.
+    for (const Gates::Pair& p : g.pairs) {
+        if (p.gap > 0 && p.impulse <= 0) continue;
+        const Gates::Sphere& a = g.spheres[static_cast<std::size_t>(p.a)];
+        const Gates::Sphere& b = g.spheres[static_cast<std::size_t>(p.b)];
+        _contacts->AddContact(a.part, b.part, a.position + p.normal * a.radius,
+                              b.position - p.normal * b.radius, -p.normal, p.gap);
+    }
+    g.pairs.clear();
 }
 
 }  // namespace engine

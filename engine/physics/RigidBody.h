@@ -119,6 +119,7 @@ class RigidBody : public Component {
     bool _gated = false;               // collides, but nothing is near: out of Bullet for now
     int _gateIdle = 0;                 // steps in a row with nothing near
     int _gateIndex = -1;               // its entry in the contact gate's pass, -1 outside it
+    bool _swarmed = false;             // out of Bullet, its velocity already stepped by the gate's solver
     bool _sleeping = false;            // detached bodies only
     Vec3 _stepVelocity{0.0f};          // the velocity going into the last step (before contacts)
     Vec3 _syncedPosition{0.0f};        // the transform pose as last synced

@@ -37,7 +37,18 @@ void ShieldPart::OnCreate() {
     SetUp();
 }
 
+void ShieldPart::OnStart() {
+    // The part's kind may have been set after it was made.
+    ApplySurface();
+}
+
+void ShieldPart::ApplySurface() {
+    if (auto* collider = GetObject().GetComponent<engine::Collider>())
+        collider->SetBounciness(isGlass ? 0.0f : kMetalBounciness);
+}
+
 void ShieldPart::SetUp() {
+    ApplySurface();
     auto* renderer = GetObject().GetComponent<engine::MeshRenderer>();
     if (!renderer) return;
     const Index& index = Index::instance();
@@ -119,10 +130,10 @@ void ShieldPart::KeepOutside(Ball& ball, const Vec3& shieldCentre, const Vec3& a
     // Its centre still outside the face: the contact turns it back.
     if (glm::dot(rb->Position() - face->point, face->normal) >= 0.0f) return;
     // Carried past the face in one step: the contact would push it on through, or out sideways.
-    // Back outside, going out again as if it had bounced off the face.
+    // Back outside, going out again as if it had bounced off the face, as springily as metal does.
     rb->SetPosition(face->point + face->normal * (radius + 0.01f));
     const float inward = -glm::dot(approach, face->normal);
-    rb->SetVelocity(approach + 2.0f * inward * face->normal);
+    rb->SetVelocity(approach + (1.0f + plate->Bounciness()) * inward * face->normal);
 }
 
 void ShieldPart::Shatter(const Vec3& point) {

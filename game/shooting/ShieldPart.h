@@ -26,6 +26,9 @@ class ShieldPart : public engine::Component {
     // A face of a part whose normal is within about 60 degrees of the way out from the shield's centre
     // is its outer face; the others are its sides and its inner face.
     static constexpr float kOuterFaceCos = 0.5f;
+    // Metal gives a ball back this share of the speed it struck with, so a deflected ball flies off
+    // the shield instead of dropping dead against it; glass breaks and gives nothing back.
+    static constexpr float kMetalBounciness = 0.75f;
 
     // Told about the hit effect a bomb ball leaves against a part, right after it is instantiated and
     // before it first runs: the bomb's explosion marks itself as a shield hit there (it then breaks
@@ -38,13 +41,16 @@ class ShieldPart : public engine::Component {
     void Shatter(const engine::Vec3& point);
     // Tints a metal part; glass keeps its colour.
     void SetBaseColor(const engine::Color& color);
-    // Puts the registry's glass or metal material on the part.
+    // Puts the registry's glass or metal material on the part, and the matching surface on its
+    // collider (springy metal, dead glass).
     void SetUp();
 
     void OnCreate() override;
+    void OnStart() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
   private:
+    void ApplySurface();
     // A fast ball can be carried deep into a thin plate within one physics step, and the contact then
     // pushes it out on the far side, or out of the plate's side into a window next to it; metal must
     // still turn it back. approach: the ball's velocity as it met the plate.

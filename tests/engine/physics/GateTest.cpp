@@ -1,11 +1,14 @@
 // The contact gate: a moving sphere body with nothing near is kept out of Bullet, moves exactly as it
-// would in it, and is back in time for every contact and trigger it may have; a body at rest stays
-// with Bullet and sleeps.
+// would in it, and is back in time for every contact and trigger it may have; spheres that may meet
+// only one another stay out and are kept apart by the gate itself, until any of a group may meet
+// something else; a body at rest stays with Bullet and sleeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
+#include "engine/core/Random.h"
 
 namespace engine::test {
 namespace {
@@ -95,6 +98,64 @@ TEST_F(GateTest, SpheresOfLayersThatDoNotMeetPassEachOtherOutsideBullet) {
     EXPECT_EQ(least, 2) << "never near anything they may meet";
     EXPECT_GT(left->GetTransform().Position().x, right->GetTransform().Position().x) << "passed through";
     EXPECT_TRUE(left->GetComponent<Recorder>()->collisions.empty());
+}
+
+// A tight cloud of spheres thrown about in open space, as a burst of bubbles falls from the planet.
+TEST_F(GateTest, ASwarmInOpenSpaceStaysOutOfBulletAndNeverPassesIntoItself) {
+    std::vector<Object*> swarm;
+    RandomGenerator random(5);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            for (int z = 0; z < 4; ++z) {
+                Object* o = Ball("bubble", Vec3(x * 1.05f, 50.0f + y * 1.05f, z * 1.05f), 0.5f);
+                o->GetComponent<RigidBody>()->SetVelocity(
+                    Vec3(random.Real(-4.0f, 4.0f), random.Real(-6.0f, 2.0f), random.Real(-4.0f, 4.0f)));
+                swarm.push_back(o);
+            }
+    float deepest = 0.0f;
+    int mostInBullet = 0;
+    for (int step = 0; step < 60; ++step) {
+        Step(1);
+        if (step >= 4) mostInBullet = std::max(mostInBullet, Phys().SimulatedObjectCount());
+        for (std::size_t i = 0; i < swarm.size(); ++i)
+            for (std::size_t j = i + 1; j < swarm.size(); ++j) {
+                const float d =
+                    glm::length(swarm[i]->GetTransform().Position() - swarm[j]->GetTransform().Position());
+                deepest = std::max(deepest, 1.0f - d);
+            }
+    }
+    int collisions = 0;
+    for (Object* o : swarm) collisions += static_cast<int>(o->GetComponent<Recorder>()->collisions.size());
+    EXPECT_GT(collisions, 20) << "they did knock into one another";
+    EXPECT_LT(deepest, 0.06f) << "and never sank into each other";
+    EXPECT_EQ(mostInBullet, 0) << "all of it outside Bullet";
+    EXPECT_EQ(Phys().GatedBodyCount(), 64);
+}
+
+TEST_F(GateTest, AGroupOfSpheresGoesToBulletWholeWhenOneOfThemNearsSomethingElse) {
+    Object* wall = Make("wall", Vec3(12.0f, 0.0f, 0.0f));
+    AddBox(wall, Vec3(1.0f, 10.0f, 10.0f));
+    // A train of five touching spheres sliding toward the wall, the last one far from it.
+    std::vector<Object*> train;
+    for (int i = 0; i < 5; ++i) {
+        Object* o = Ball("car", Vec3(static_cast<float>(i), 0.0f, 0.0f), 0.5f, /*gravity=*/false);
+        o->GetComponent<RigidBody>()->SetVelocity(Vec3(6.0f, 0.0f, 0.0f));
+        train.push_back(o);
+    }
+    Step(3);
+    EXPECT_EQ(Phys().SimulatedObjectCount(), 1) << "only the wall: the train is kept apart by the gate";
+    bool whole = false;
+    for (int step = 0; step < 120 && !whole; ++step) {
+        Step(1);
+        // The front sphere comes within reach of the wall: the whole train goes in with it.
+        if (Phys().SimulatedObjectCount() > 1) {
+            EXPECT_EQ(Phys().SimulatedObjectCount(), 6) << "at step " << step;
+            whole = true;
+        }
+    }
+    EXPECT_TRUE(whole);
+    Step(60);
+    for (Object* o : train) EXPECT_LT(o->GetTransform().Position().x, 11.5f - 0.45f) << "stopped by the wall";
 }
 
 TEST_F(GateTest, AGatedSphereEntersATriggerOnTime) {

@@ -176,23 +176,27 @@ TEST_F(FunnelFlow, NoBubbleFallsThroughAWall) {
         const char* name;
         float scale;  // 0.24 R + 0.08, at least 1.05
         float perSecond, speed;
+        int count;
     };
     // Under the largest planets the bubbles come in near their terminal speed (about 21 units a
     // second with drag 1), and a big zone lets out hundreds a second; the small funnel has the
     // narrowest hole.
-    const Case cases[] = {{"a small planet", 1.05f, 40.0f, 16.0f},
-                          {"radius 5", 1.28f, 100.0f, 21.0f},
-                          {"radius 12", 2.96f, 250.0f, 26.0f}};
+    // The last pops of a small planet let most of it go at once: the narrow funnel takes hundreds in
+    // a few seconds, the pour that used to wedge itself over the hole.
+    const Case cases[] = {{"a small planet", 1.05f, 40.0f, 16.0f, 300},
+                          {"radius 5", 1.28f, 100.0f, 21.0f, 300},
+                          {"radius 12", 2.96f, 250.0f, 26.0f, 300},
+                          {"a whole small planet", 1.05f, 100.0f, 16.0f, 800}};
     for (const Case& c : cases) {
-        const Result r = Pour(c.scale, 300, c.perSecond, c.speed);
+        const Result r = Pour(c.scale, c.count, c.perSecond, c.speed);
         std::printf(
             "[ %-14s ] poured %d: out through the hole %d, through a wall %d, back over the rim %d, "
             "still inside %d, never in %d\n",
             c.name, r.poured, r.throughHole, r.throughWall, r.overRim, r.stillInside, r.neverIn);
-        EXPECT_EQ(r.poured, 300) << c.name;
+        EXPECT_EQ(r.poured, c.count) << c.name;
         EXPECT_EQ(r.throughWall, 0) << c.name;
         EXPECT_EQ(r.stillInside, 0) << c.name << ": the funnel must not clog";
-        EXPECT_GE(r.throughHole, 240) << c.name << ": most pour out through the hole";
+        EXPECT_GE(r.throughHole, c.count * 4 / 5) << c.name << ": most pour out through the hole";
         world.reset();
         world = std::make_unique<engine::World>();
     }

@@ -172,7 +172,8 @@ TEST_F(Shields, MetalDeflectsAsAMissGlassBreaksAndTakesTheBall) {
         EXPECT_EQ(part.Get() == nullptr, c.partGone) << c.name;
         EXPECT_EQ(ball->isActiveAndReadyToHit, c.ballStillInPlay) << c.name;
         if (!c.glass) {
-            EXPECT_LE(ball->rb->Velocity().z, 0.0f) << "metal stops the ball";
+            // Metal turns it back, springing off with most of the speed it struck with.
+            EXPECT_NEAR(ball->rb->Velocity().z, -20.0f * ShieldPart::kMetalBounciness, 2.0f) << "bounced";
             EXPECT_LT(ball->GetTransform().Position().z, 3.0f - 0.17f) << "in front of the plate";
         }
         world->Destroy(&ball->GetObject());
