@@ -1,20 +1,69 @@
 #include "game/localization/LocalizationManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <utility>
 
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "game/localization/LanguageHelper.h"
+#include "game/localization/TextCase.h"
+
 namespace game {
+namespace {
+
+LocalizationManager*& RunningService() {
+    static LocalizationManager* service = nullptr;
+    return service;
+}
+
+}  // namespace
+
+LocalizationManager::~LocalizationManager() {
+    if (RunningService() == this) RunningService() = nullptr;
+}
+
+LocalizationManager* LocalizationManager::Service() {
+    return RunningService();
+}
 
 void LocalizationManager::Init(const std::vector<std::string>& availableLanguageList,
                                std::string_view localeText) {
+    if (_inited) return;
     locale = std::string(localeText);
     availableLanguages = availableLanguageList;
+    engine::Log::Info("LOCAL LANG IS");
+    engine::Log::Info(engine::Services::System().SystemLanguage());
+    SetDeviceLanguageIfPossible();
+    LoadLocalizationData();
+    RunningService() = this;
 }
 
-std::string LocalizationManager::GetText(std::string_view /*key*/) const {
-    return {};
+void LocalizationManager::SetDeviceLanguageIfPossible() {
+    const std::string code = LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
+    langCode = "EN";
+    // The choice is made again at every start; nothing is stored.
+    if (std::find(availableLanguages.begin(), availableLanguages.end(), code) != availableLanguages.end())
+        langCode = code;
+}
+
+void LocalizationManager::LoadLocalizationData() {
+    _localization = LocalizationData::FromCSV(locale);
+    onLanguageUpdate.Raise();
+    engine::Log::Info("LOADED LOCALIZATION DATA!");
+}
+
+std::string LocalizationManager::GetText(std::string_view key) const {
+    if (!_localization) return {};
+    std::string text = _localization->GetTranslation(key, CurrentLang());
+    if (text == "*") return _localization->GetTranslation(key, "EN");
+    return text;
+}
+
+void LocalizationManager::SetCurrentLang(std::string code) {
+    if (code == langCode) return;
+    langCode = std::move(code);
+    onLanguageUpdate.Raise();
 }
 
 std::string LocalizationManager::FormatText(std::string_view input, std::string_view value, bool toUpper) {
@@ -41,9 +90,7 @@ std::string LocalizationManager::FormatText(std::string_view input, std::string_
             }
         }
     }
-    if (toUpper)
-        for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
+    return toUpper ? TextCase::ToUpper(result) : result;
 }
 
 }  // namespace game
