@@ -4,6 +4,7 @@
 
 #include "content/templates/HitEffects.h"
 #include "content/templates/PhysicsLayers.h"
+#include "content/templates/SpecialTemplates.h"
 #include "content/templates/TemplateLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -111,6 +112,10 @@ void BallTemplates::Register(TemplateLibrary& library) {
     HitEffects::Register(library);
     // The builders keep the effect templates, not the library.
     const BallEffects effects{library.Get(HitEffects::kPop), library.Get(HitEffects::kWrongHit)};
+    // A bomb blasts wherever it strikes: the explosion is its effect on every kind of contact.
+    SpecialTemplates::Register(library);
+    const engine::Template blast = library.Get(SpecialTemplates::kBombExplosion);
+    const BallEffects bombEffects{blast, blast};
     if (!library.Has(kNormal))
         library.Register(kNormal, [effects](World& w) {
             return BuildBall(w, "Ball", game::BallType::Normal, GlossyBall(Color::White()), Color::White(),
@@ -135,10 +140,10 @@ void BallTemplates::Register(TemplateLibrary& library) {
             return o;
         });
     if (!library.Has(kBomb))
-        library.Register(kBomb, [](World& w) {
+        library.Register(kBomb, [bombEffects](World& w) {
             Object* o =
                 BuildBall(w, "BombBall", game::BallType::Bomb, GlossyBall(Color(0.12f, 0.12f, 0.14f, 1.0f)),
-                          Color(1.0f, 0.55f, 0.15f, 1.0f), Color(0.4f, 0.4f, 0.4f, 0.0f));
+                          Color(1.0f, 0.55f, 0.15f, 1.0f), Color(0.4f, 0.4f, 0.4f, 0.0f), bombEffects);
             o->GetComponent<game::Ball>()->color = Color(0.12f, 0.12f, 0.14f, 1.0f);
             Object* fuse = w.CreateObject("Fuse", &o->GetTransform());
             fuse->GetTransform().SetLocalPosition(Vec3(0.0f, kRadius + 0.06f, 0.0f));

@@ -6,6 +6,7 @@
 #include "content/templates/PlanetTemplates.h"
 #include "content/templates/SatelliteTemplates.h"
 #include "content/templates/ShieldTemplates.h"
+#include "content/templates/SpecialTemplates.h"
 #include "content/templates/TemplateLibrary.h"
 #include "engine/resources/Resources.h"
 #include "game/state/Index.h"
@@ -19,6 +20,7 @@ void Fill(game::Index& index, const TemplateLibrary& library) {
     SatelliteTemplates::FillIndex(index, library);
     ShieldTemplates::FillIndex(index, library);
     BonusCoinTemplates::FillIndex(index, library);
+    SpecialTemplates::FillIndex(index, library);
 }
 
 }  // namespace

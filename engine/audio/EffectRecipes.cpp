@@ -481,4 +481,106 @@ AudioClip EffectRecipes::Tick(int rate) {
     return tick;
 }
 
+AudioClip EffectRecipes::Boom(int rate) {
+    AudioClip boom = AudioClip::Silence(2, rate, 0);
+    // The blast: a thump that drops an octave and a half, under a wide burst of noise.
+    Tone thump = Struck(Waveform::Sine, 90.0f, 0.9f, 1.0f);
+    thump.endFrequency = 32.0f;
+    thump.sweepCurve = 0.5f;
+    thump.drive = 2.5f;
+    Synth::Layer(boom, Synth::Render(thump, rate), 0.0f);
+    Tone blast = NoiseBurst(101u, 0.002f, 0.6f, 60.0f, 2200.0f, 0.9f);
+    blast.lowPassEnd = 300.0f;
+    blast.lowPassPoles = 2;
+    Synth::Layer(boom, Synth::Render(blast, rate), 0.0f);
+    // Debris crackling down after it, spread across the stereo field.
+    NoiseSource debris(103u);
+    for (int i = 0; i < 14; ++i) {
+        const float at = 0.08f + debris.Range(0.0f, 0.7f);
+        Tone chip = NoiseBurst(105u + static_cast<uint32_t>(i), 0.0005f, debris.Range(0.01f, 0.04f),
+                               debris.Range(800.0f, 2500.0f), 6000.0f, debris.Range(0.1f, 0.3f));
+        Synth::Layer(boom, Synth::Render(chip, rate), at, 1.0f, debris.Range(-0.9f, 0.9f));
+    }
+    Synth::Reverb(boom, 0.7f, 0.5f, 0.3f, 1.2f);
+    Synth::Normalize(boom, 0.95f);
+    return boom;
+}
+
+AudioClip EffectRecipes::Zap(int rate) {
+    AudioClip zap = AudioClip::Silence(2, rate, 0);
+    // A buzzing square that climbs and stutters, then a snap.
+    Tone buzz;
+    buzz.waveform = Waveform::Square;
+    buzz.pulseWidth = 0.2f;
+    buzz.frequency = 180.0f;
+    buzz.endFrequency = 520.0f;
+    buzz.sweepCurve = 0.6f;
+    buzz.duration = 0.32f;
+    buzz.envelope = {0.004f, 0.1f, 0.6f, 0.08f};
+    buzz.tremoloRate = 38.0f;
+    buzz.tremoloDepth = 0.85f;
+    buzz.lowPass = 4200.0f;
+    buzz.gain = 0.45f;
+    Synth::Layer(zap, Synth::Render(buzz, rate), 0.0f);
+    Tone hiss = NoiseBurst(111u, 0.002f, 0.3f, 3500.0f, 0.0f, 0.35f);
+    hiss.tremoloRate = 55.0f;
+    hiss.tremoloDepth = 0.9f;
+    Synth::Layer(zap, Synth::Render(hiss, rate), 0.0f, 1.0f, -0.3f);
+    Synth::Layer(zap, Synth::Render(NoiseBurst(113u, 0.0003f, 0.02f, 1500.0f, 0.0f, 1.0f), rate), 0.3f, 1.0f,
+                 0.3f);
+    Synth::Echo(zap, 0.07f, 0.3f, 0.3f, 3000.0f);
+    Synth::Normalize(zap, 0.8f);
+    return zap;
+}
+
+AudioClip EffectRecipes::Whirr(int rate) {
+    // Blades chopping the air ever faster: noise pulsed at a rate that climbs, over a rising hum.
+    Tone blades = NoiseBurst(121u, 0.05f, 0.45f, 400.0f, 3000.0f, 0.8f);
+    blades.duration = 0.5f;
+    blades.envelope = {0.06f, 0.2f, 0.7f, 0.15f};
+    blades.tremoloRate = 28.0f;
+    blades.tremoloDepth = 0.9f;
+    AudioClip whirr = Synth::Render(blades, rate);
+    Tone hum;
+    hum.waveform = Waveform::Triangle;
+    hum.frequency = 160.0f;
+    hum.endFrequency = 420.0f;
+    hum.duration = 0.45f;
+    hum.envelope = {0.08f, 0.2f, 0.6f, 0.15f};
+    hum.vibratoRate = 28.0f;
+    hum.vibratoDepth = 0.4f;
+    hum.gain = 0.35f;
+    Synth::Layer(whirr, Synth::Render(hum, rate), 0.0f);
+    Synth::Normalize(whirr, 0.6f);
+    return whirr;
+}
+
+AudioClip EffectRecipes::Whoosh(int rate) {
+    // Air rushing past: a band of noise that swells, its colour sweeping down.
+    Tone air = NoiseBurst(131u, 0.35f, 0.3f, 200.0f, 5000.0f, 1.0f);
+    air.lowPassEnd = 700.0f;
+    air.lowPassPoles = 2;
+    AudioClip whoosh = AudioClip::Silence(2, rate, 0);
+    Synth::Layer(whoosh, Synth::Render(air, rate), 0.0f, 1.0f, -0.4f);
+    Tone air2 = air;
+    air2.seed = 133u;
+    Synth::Layer(whoosh, Synth::Render(air2, rate), 0.03f, 0.8f, 0.4f);
+    Synth::Normalize(whoosh, 0.6f);
+    return whoosh;
+}
+
+AudioClip EffectRecipes::Fizzle(int rate) {
+    AudioClip fizzle;
+    Tone hiss = NoiseBurst(141u, 0.01f, 0.35f, 2500.0f, 9000.0f, 0.6f);
+    hiss.lowPassEnd = 3000.0f;
+    hiss.tremoloRate = 18.0f;
+    hiss.tremoloDepth = 0.5f;
+    Synth::Layer(fizzle, Synth::Render(hiss, rate), 0.0f);
+    Tone blip = Struck(Waveform::Sine, 900.0f, 0.06f, 0.5f);
+    blip.endFrequency = 500.0f;
+    Synth::Layer(fizzle, Synth::Render(blip, rate), 0.3f);
+    Synth::Normalize(fizzle, 0.55f);
+    return fizzle;
+}
+
 }  // namespace engine

@@ -29,6 +29,11 @@ class EffectRecipes {
     static AudioClip KaChing(int rate);     // a till's ka-ching: a latch clack, then a bright bell
     static AudioClip StarChime(int rate);   // a sparkling run up to a held, shimmering chime
     static AudioClip Tick(int rate);        // a soft, short tick (play it at varied pitches)
+    static AudioClip Boom(int rate);        // a deep blast with a crackling tail (the bomb)
+    static AudioClip Zap(int rate);         // an electric buzz that snaps (the colour bomb's lines)
+    static AudioClip Whirr(int rate);       // a small propeller spinning up
+    static AudioClip Whoosh(int rate);      // a falling rush of air (a dive)
+    static AudioClip Fizzle(int rate);      // a soft hiss that dies out with a tiny pop
 };
 
 }  // namespace engine

@@ -39,6 +39,11 @@ const std::vector<Recipe>& Recipes() {
             {"ka_ching", 1, single(&E::KaChing)},
             {"star_chime", 1, single(&E::StarChime)},
             {"tick", 1, single(&E::Tick)},
+            {"boom", 1, single(&E::Boom)},
+            {"zap", 1, single(&E::Zap)},
+            {"whirr", 1, single(&E::Whirr)},
+            {"whoosh", 1, single(&E::Whoosh)},
+            {"fizzle", 1, single(&E::Fizzle)},
             {"music_level", 1, single(&MusicRecipes::LevelLoop)},
             {"music_menu", 1, single(&MusicRecipes::MenuLoop)},
         };

@@ -35,6 +35,7 @@ class Index : public Kettlewick::BaseIndex {
     engine::Template bonusCoinTemplate;
     engine::Template menuSnowTemplate;
     engine::Template propellerMissile;
+    engine::Template colorBombTemplate;  // placed by content (a level's template, a reward)
     engine::Template propellerBallDecoration;
     engine::Template starActivateSatellite;
     std::shared_ptr<engine::Material> bonusLevelSkyMaterial;

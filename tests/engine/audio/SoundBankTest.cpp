@@ -37,7 +37,8 @@ TEST_F(BankTest, HasEveryNamedSound) {
     const char* wanted[] = {"pop",      "bounce",      "miss",     "shoot",       "coin",
                             "combo",    "core_reveal", "core_hit", "rock_hit",    "button",
                             "win",      "lose",        "pearl",    "glass_break", "metal_hit",
-                            "ka_ching", "star_chime",  "tick",     "music_level", "music_menu"};
+                            "ka_ching", "star_chime",  "tick",     "boom",        "zap",
+                            "whirr",    "whoosh",      "fizzle",   "music_level", "music_menu"};
     for (const char* name : wanted) {
         EXPECT_TRUE(SoundBank::Has(name)) << name;
         EXPECT_NE(bank->Get(name), nullptr) << name;
