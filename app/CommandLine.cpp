@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/GiveOption.h"
+
 namespace app {
 namespace {
 
@@ -20,6 +22,7 @@ std::string UsageText() {
     return "usage: pearlfall [options]\n"
            "       pearlfall level-info --world W (--level L | --levels A-B) [--data-dir DIR]\n"
            "       pearlfall autoplay --world W --level L [--seed S] [--unlimited]\n"
+           "                          [--give Rainbow:N,Bomb:N,Propeller:N]\n"
            "options:\n"
            "  --headless            run without a window\n"
            "  --frames N            run N frames, then quit as a player would (pause, save)\n"
@@ -32,6 +35,8 @@ std::string UsageText() {
            "  --screenshot FILE     render offscreen and write the last frame as a PNG\n"
            "  --stats               print one JSON line of render statistics per frame\n"
            "  --bot                 the bot plays the level (watch it, or take its screenshots)\n"
+           "  --startup-times       print when the first frame was drawn and when a level first took\n"
+           "                        input, in milliseconds after the start, as one JSON line\n"
            "  --help                this text\n";
 }
 
@@ -89,6 +94,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = v;
+        } else if (o.command == Command::Play && a == "--startup-times") {
+            o.startupTimes = true;
         } else if (o.command == Command::Play && a == "--bot") {
             o.bot = true;
         } else if (a == "--stats") {
@@ -123,6 +130,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.seed = *n;
         } else if (o.command == Command::Autoplay && a == "--unlimited") {
             o.unlimited = true;
+        } else if (o.command == Command::Autoplay && a == "--give") {
+            if (!value(v)) return fail("--give needs Rainbow:N,Bomb:N,Propeller:N");
+            GiveOption give = GiveOption::Parse(v);
+            if (!give.error.empty()) return fail(give.error);
+            o.give = std::move(give.counts);
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -1,8 +1,11 @@
 #pragma once
 // The pearlfall command line: what to run and with which options.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "game/config/BallType.h"
 
 namespace app {
 
@@ -28,7 +31,11 @@ struct Options {
     // autoplay: the play's random seed, and whether the level has as many balls as it takes.
     int seed = 0;
     bool unlimited = false;
+    // autoplay: special balls put into the stock before the level starts, by kind.
+    std::map<game::BallType, int> give;
     bool bot = false;  // play: the bot plays every level scene
+    // play: print when the first frame was drawn and when a level first took input (ms after start).
+    bool startupTimes = false;
     bool help = false;
 };
 

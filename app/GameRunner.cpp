@@ -1,11 +1,13 @@
 #include "app/GameRunner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "app/DataPaths.h"
 #include "content/GameContent.h"
+#include "content/scenes/AdBreakScene.h"
 #include "content/scenes/LevelScene.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundBank.h"
@@ -16,9 +18,14 @@
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenTransition.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/ads/AdManager.h"
+#include "game/shooting/BallShooter.h"
 #include "game/state/GameManager.h"
+#include "game/state/Loader.h"
 #include "game/state/PlayerStore.h"
+#include "game/state/SceneNames.h"
 
 namespace app {
 
@@ -26,6 +33,37 @@ namespace {
 
 // Without a window, and without a frame count, the game runs this long.
 constexpr int kDefaultHeadlessFrames = 120;
+
+// Taken while the program is loaded, before main: the start the startup times count from.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
+double MillisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart)
+        .count();
+}
+
+// When the first frame was drawn and when a level first took input: the level scene is active, its
+// launcher is playing with a ball ready, and no transition covers the picture.
+struct StartupTimes {
+    double firstFrameMs = -1;
+    double levelSceneMs = -1;  // the level scene is built
+    double levelReadyMs = -1;
+
+    void AfterFrame(engine::World& world) {
+        if (firstFrameMs < 0) firstFrameMs = MillisecondsSinceStart();
+        if (levelReadyMs >= 0 || world.ActiveSceneName() != game::SceneNames::Main) return;
+        if (levelSceneMs < 0) levelSceneMs = MillisecondsSinceStart();
+        const auto* transition = world.FindSystem<engine::ScreenTransition>();
+        if (transition && transition->Coverage() > 0.0f) return;
+        const auto* launcher = world.FindFirst<game::BallShooter>();
+        if (launcher && launcher->isPlaying && launcher->CurrentBall())
+            levelReadyMs = MillisecondsSinceStart();
+    }
+    void Print() const {
+        std::printf("{\"first_frame_ms\":%.1f,\"level_scene_ms\":%.1f,\"level_ready_ms\":%.1f}\n",
+                    firstFrameMs, levelSceneMs, levelReadyMs);
+    }
+};
 
 // The game's sound: a mixer on the audio device (silence when there is none) and the synthesised bank
 // the feedback steps play from.
@@ -73,9 +111,16 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
         store.Open((std::filesystem::path(playerDir) / "save.db").string());
     }
     game::SetPlayerStore(&store);
+    content::ConfigureLocalServices(gameContent,
+                                    options.world && options.dataDir.empty()
+                                        ? std::filesystem::path()
+                                        : std::filesystem::path(PlayerDataDirectory(options.dataDir)));
 
     GameAudio audio;
-    if (!options.headless && options.screenshot.empty()) audio.Start();
+    if (!options.headless && options.screenshot.empty()) {
+        audio.Start();
+        content::AdBreakScene::stopAndFreeAllSounds = [&audio] { audio.player->StopAndFreeAll(); };
+    }
 
     int status = 0;
     {
@@ -84,11 +129,13 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
         const std::string first = options.scene.empty() ? content::kBootScene : options.scene;
         if (!world.HasScene(first)) {
             std::fprintf(stderr, "pearlfall: --scene: there is no scene named '%s'\n", first.c_str());
+            content::AdBreakScene::stopAndFreeAllSounds = nullptr;
             game::SetPlayerStore(nullptr);
             return 2;
         }
         world.LoadSceneNow(content::kBootScene);
-        if (auto* manager = world.FindFirst<game::GameManager>()) {
+        auto* manager = world.FindFirst<game::GameManager>();
+        if (manager) {
             if (options.world) {
                 manager->WorldIndex = *options.world;
                 manager->LevelIndex = options.levelFirst;
@@ -100,19 +147,29 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
                          manager->LevelIndex, manager->LevelCount, manager->Coins,
                          manager->unlockedGems.size());
         }
-        // Until the menu and the boot scene's loader exist, the game goes straight to the player's level.
-        const std::string next = options.scene.empty() ? std::string("Main") : first;
-        if (next != content::kBootScene) world.LoadSceneNow(next);
+        // The boot scene's loader leads on by itself. A named scene (or a chosen level) is opened
+        // directly instead; the ad service is started all the same, as the loader would have.
+        std::string next = options.scene;
+        if (next.empty() && options.world) next = game::SceneNames::Main;
+        if (!next.empty() && next != content::kBootScene) {
+            if (auto* loader = world.FindFirst<game::Loader>()) loader->GetObject().SetActive(false);
+            if (auto* ads = world.FindFirst<Kettlewick::AdManager>(true)) ads->Init();
+            world.LoadSceneNow(next);
+        }
 
-        auto printStats = [&world](int frame) {
-            std::printf("%s\n",
-                        world.GetSystem<engine::RenderSystem>().LastFrameStats().ToJsonLine(frame).c_str());
+        StartupTimes startup;
+        auto afterFrame = [&](int frame) {
+            if (options.stats)
+                std::printf(
+                    "%s\n",
+                    world.GetSystem<engine::RenderSystem>().LastFrameStats().ToJsonLine(frame).c_str());
+            if (options.startupTimes) startup.AfterFrame(world);
         };
+        const bool perFrame = options.stats || options.startupTimes;
         if (options.headless) {
             world.GetSystem<engine::RenderSystem>();  // draws through the null device, for --stats
             const int frames = options.frames < 0 ? kDefaultHeadlessFrames : options.frames;
-            engine::HeadlessDriver::Run(world, frames,
-                                        options.stats ? printStats : std::function<void(int)>{});
+            engine::HeadlessDriver::Run(world, frames, perFrame ? afterFrame : std::function<void(int)>{});
         } else {
             engine::WindowOptions window;
             window.width = options.windowWidth;
@@ -120,10 +177,12 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
             engine::LoopOptions loop;
             loop.frames = options.frames;
             loop.screenshotPath = options.screenshot;
-            if (options.stats) loop.afterFrame = printStats;
+            if (perFrame) loop.afterFrame = afterFrame;
             status = engine::GameLoop::RunInWindow(world, window, loop);
         }
+        if (options.startupTimes) startup.Print();
     }
+    content::AdBreakScene::stopAndFreeAllSounds = nullptr;
     game::SetPlayerStore(nullptr);
     return status;
 }

@@ -1,7 +1,11 @@
 #include "engine/services/Services.h"
 
+#include "engine/services/LocalAds.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/services/LocalAttribution.h"
 #include "engine/services/LocalDisplay.h"
 #include "engine/services/LocalHaptics.h"
+#include "engine/services/LocalReview.h"
 #include "engine/services/LocalSound.h"
 #include "engine/services/LocalSystem.h"
 
@@ -14,6 +18,10 @@ struct Installations {
     ISound* sound = nullptr;
     IDisplay* display = nullptr;
     ISystem* system = nullptr;
+    IAds* ads = nullptr;
+    IAnalytics* analytics = nullptr;
+    IAttribution* attribution = nullptr;
+    IReview* review = nullptr;
 };
 
 Installations& Current() {
@@ -41,6 +49,46 @@ LocalDisplay& Services::LocalDisplayService() {
 LocalSystem& Services::LocalSystemService() {
     static LocalSystem service;
     return service;
+}
+
+LocalAds& Services::LocalAdsService() {
+    static LocalAds service;
+    return service;
+}
+
+LocalAnalytics& Services::LocalAnalyticsService() {
+    static LocalAnalytics service;
+    return service;
+}
+
+LocalAttribution& Services::LocalAttributionService() {
+    static LocalAttribution service;
+    return service;
+}
+
+LocalReview& Services::LocalReviewService() {
+    static LocalReview service;
+    return service;
+}
+
+IAds& Services::Ads() {
+    IAds* s = Current().ads;
+    return s ? *s : LocalAdsService();
+}
+
+IAnalytics& Services::Analytics() {
+    IAnalytics* s = Current().analytics;
+    return s ? *s : LocalAnalyticsService();
+}
+
+IAttribution& Services::Attribution() {
+    IAttribution* s = Current().attribution;
+    return s ? *s : LocalAttributionService();
+}
+
+IReview& Services::Review() {
+    IReview* s = Current().review;
+    return s ? *s : LocalReviewService();
 }
 
 IHaptics& Services::Haptics() {
@@ -76,6 +124,19 @@ void Services::SetSystem(ISystem* service) {
     Current().system = service;
 }
 
+void Services::SetAds(IAds* service) {
+    Current().ads = service;
+}
+void Services::SetAnalytics(IAnalytics* service) {
+    Current().analytics = service;
+}
+void Services::SetAttribution(IAttribution* service) {
+    Current().attribution = service;
+}
+void Services::SetReview(IReview* service) {
+    Current().review = service;
+}
+
 template <>
 IHaptics* Services::Installed<IHaptics>() {
     return Current().haptics;
@@ -91,6 +152,22 @@ IDisplay* Services::Installed<IDisplay>() {
 template <>
 ISystem* Services::Installed<ISystem>() {
     return Current().system;
+}
+template <>
+IAds* Services::Installed<IAds>() {
+    return Current().ads;
+}
+template <>
+IAnalytics* Services::Installed<IAnalytics>() {
+    return Current().analytics;
+}
+template <>
+IAttribution* Services::Installed<IAttribution>() {
+    return Current().attribution;
+}
+template <>
+IReview* Services::Installed<IReview>() {
+    return Current().review;
 }
 
 }  // namespace engine

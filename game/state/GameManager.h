@@ -25,6 +25,7 @@
 #include "game/kettlewick/Singleton.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/state/LevelResult.h"
+#include "game/state/TakeOverGift.h"
 #include "game/state/UnlockedDuck.h"
 #include "game/state/UnlockedGem.h"
 
@@ -61,6 +62,7 @@ class GameManager : public Kettlewick::Singleton<GameManager> {
     std::shared_ptr<const GameConfig> gameConfig;
     engine::Template iGCPFlowTemplate;
     std::string outTransitionProfile;  // the transition every scene change plays, by name
+    std::string privacyPolicyUrl;      // the privacy-policy web page (a setting)
     int targetFramerate = 60;
     // Raised when the planet is cleared.
     std::shared_ptr<engine::EventChannel<>> onLevelComplete =
@@ -73,6 +75,8 @@ class GameManager : public Kettlewick::Singleton<GameManager> {
         BallCounts;  // special-ball stock by BallType name: -1 locked, 0 none, n in stock
     std::optional<LevelResult> LastLevelResult;
     engine::Template takeOverScreenToShow;
+    // The gift the gift take-over screen shows (its gift display's template), set with the screen.
+    engine::Template giftToShow;
     std::optional<UnlockedGem> newlyUnlockedGem;
     std::shared_ptr<DuckItem> newlyUnlockedDuck;
     std::vector<std::shared_ptr<DuckItem>> allDuckItems;
@@ -129,6 +133,34 @@ class GameManager : public Kettlewick::Singleton<GameManager> {
     // The hand-made level that replaces the current generated one, or none.
     std::shared_ptr<const LevelConfig> GetOverrideLevelConfig() const;
     LevelConfig::LevelType GetLevelTypeForCurrentLevel() const;
+
+    // ---- scene flow and progression ----
+    // Plays the out transition (engine::ScreenTransition, profile outTransitionProfile); the named scene
+    // replaces the current one while the screen is covered, then the transition uncovers it.
+    void TransitionAndLoadScene(std::string_view sceneName);
+    void ReloadScene();
+    // "GemCreator" when a new duck waits to be seen there, else "Main".
+    void StartLevel();
+    // A won level: the next level index and the level count; a complete world opens the next one.
+    void NextLevel(bool autoStartNextLevel);
+    // Moves to the next world's first level and saves; in the last world it does nothing.
+    void UnlockNewWorld();
+    // The level-won screen's continue action (NextLevel has run by then).
+    void GoToGemCreator();
+    void GoToMenu();
+    void GoToMenuForced();
+    // The gem creator's way out: the planet cutscene when there is something to show on the planet.
+    void GoToMenuCheckCutSceneFirst();
+    void ShowTakeOverScreen(const TakeOverGift& gift);
+    void ShowTakeOverScreen(const engine::Template& takeOver);
+    // Loads the debug menu at once, without the transition.
+    void OpenDebugMenu();
+    // Opens privacyPolicyUrl in the system browser.
+    void GoToPrivacyPolicy();
+    // Whether the current world holds all its gems (the stolen ones do not count).
+    bool IsCurrentWorldComplete() const;
+    bool IsLastWorld() const;
+    int WorldCount() const;
 
     // ---- the core-hit cascade ----
     // Bursts what is left of the scene's planet, zone by zone 0.05 s apart whatever the argument
