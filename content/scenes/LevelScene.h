@@ -1,8 +1,11 @@
 #pragma once
 // The level scene "Main" as a player sees it: the planet's part (camera rig, light, sky, level, intro),
 // the launcher at the bottom of the picture on the camera's rig, the UI camera with the special-ball
-// bar, the funnel under the planet, the feedback of pops, bounces and lost balls, and the play loop
-// that runs the level.
+// bar and the HUD, the funnel under the planet, the level controller with its feedback, and the
+// wiring between them: the first ball, the won level, the core-hit burst, the continue screen and
+// its offers, the won screen's way on.
+#include <string>
+
 namespace engine {
 class Camera;
 class Object;
@@ -12,19 +15,24 @@ class World;
 namespace game {
 class AutoplayBot;
 class BallShooter;
+class MainScene;
 }  // namespace game
 
 #include "content/scenes/MainPlanetScene.h"
+#include "content/templates/HudScreens.h"
 
 namespace content {
 
-class LevelPlayLoop;
+class LevelRunReporter;
 
 struct LevelScene {
     static constexpr const char* kName = "Main";
     // The launcher sits this far in front of the camera, this high above the picture's bottom edge.
     static constexpr float kLauncherDistance = 8.5f;
     static constexpr float kLauncherAboveBottom = 1.5f;
+    // A developer's way straight into a screen (for screenshots): the environment variable
+    // PEARLFALL_LEVEL_SCREEN = "continue" or "won" (LevelRunReporter::screenShortcut).
+    static constexpr const char* kScreenVariable = "PEARLFALL_LEVEL_SCREEN";
 
     // Every level scene built from now on is played by the bot (`--bot`: watch it, or take its
     // screenshots); its play is seeded, so a run repeats.
@@ -35,7 +43,9 @@ struct LevelScene {
     engine::Camera* uiCamera = nullptr;
     engine::Object* specialBallsBar = nullptr;
     engine::Object* funnel = nullptr;
-    LevelPlayLoop* loop = nullptr;
+    game::MainScene* match = nullptr;
+    HudScreens hud;
+    LevelRunReporter* run = nullptr;
     game::AutoplayBot* bot = nullptr;
 
     static LevelScene Build(engine::World& world);

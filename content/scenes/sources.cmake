@@ -5,7 +5,7 @@ list(APPEND CONTENT_SOURCES
 )
 # The planet's part of the level scene.
 list(APPEND CONTENT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainPlanetScene.cpp)
-# The whole level scene and its play loop.
-list(APPEND CONTENT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/LevelPlayLoop.cpp ${CMAKE_CURRENT_LIST_DIR}/LevelScene.cpp)
+# The whole level scene (its controller's helpers are listed with the match content).
+list(APPEND CONTENT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/LevelScene.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/flow_sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/match_sources.cmake)
