@@ -4,8 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GiveOption.h"
 #include "content/GameContent.h"
-#include "content/scenes/LevelPlayLoop.h"
+#include "content/scenes/LevelRunReporter.h"
 #include "content/scenes/LevelScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -15,6 +16,7 @@
 #include "game/debug/AutoplayBot.h"
 #include "game/planet/ActiveBubbleManager.h"
 #include "game/planet/Level.h"
+#include "game/shooting/PropellerMissile.h"
 #include "game/state/GameManager.h"
 #include "game/state/PlayerStore.h"
 
@@ -26,9 +28,9 @@ namespace {
 // funnel, so the pearls of the final pops are counted.
 constexpr int kPourFrames = 60 * 12;
 
-const char* ResultName(content::LevelPlayLoop::Outcome outcome, bool timedOut) {
+const char* ResultName(content::LevelRunReporter::Outcome outcome, bool timedOut) {
     if (timedOut) return "timeout";
-    return outcome == content::LevelPlayLoop::Outcome::Won ? "won" : "out_of_balls";
+    return outcome == content::LevelRunReporter::Outcome::Won ? "won" : "out_of_balls";
 }
 
 // Bubbles in the air or still waiting for their turn to fall.
@@ -71,28 +73,32 @@ int RunAutoplay(const Options& options, const std::string& shippedDataDir, std::
         }
         manager->WorldIndex = worldIndex;
         manager->LevelIndex = options.levelFirst;
+        for (const auto& [type, count] : options.give) manager->AddToSpecialBallCount(type, count);
         content::LevelScene::playedByBot = true;
         world.LoadSceneNow(content::LevelScene::kName);
 
-        auto* loop = world.FindFirst<content::LevelPlayLoop>(true);
+        auto* loop = world.FindFirst<content::LevelRunReporter>(true);
         auto* level = world.FindFirst<game::Level>(true);
         auto* bot = world.FindFirst<game::AutoplayBot>(true);
         if (!loop || !level || !bot) {
-            err << "pearlfall: the level scene has no level, play loop or bot\n";
+            err << "pearlfall: the level scene has no level, run reporter or bot\n";
             game::SetPlayerStore(nullptr);
             return 1;
         }
-        loop->restartWhenOver = false;
         loop->unlimitedBalls = options.unlimited;
+        // With as many balls as it takes the planet is cleared zone by zone; the core is only in the way.
+        bot->aimsAtCore = !options.unlimited;
+        bot->useSpecials = !options.give.empty();
+        loop->hasPlaySeed = true;
         loop->playSeed = options.seed;
 
         const int limit = options.frames >= 0 ? options.frames : kAutoplayFrameLimit;
         int frames = 0;
-        while (frames < limit && loop->outcome() == content::LevelPlayLoop::Outcome::Playing) {
+        while (frames < limit && loop->outcome() == content::LevelRunReporter::Outcome::Playing) {
             world.Frame(engine::HeadlessDriver::kFrameSeconds);
             ++frames;
         }
-        const bool timedOut = loop->outcome() == content::LevelPlayLoop::Outcome::Playing;
+        const bool timedOut = loop->outcome() == content::LevelRunReporter::Outcome::Playing;
         // Let the last pops pour into the funnel before counting.
         for (int f = 0; !timedOut && f < kPourFrames && StillPouring(level); ++f)
             world.Frame(engine::HeadlessDriver::kFrameSeconds);
@@ -111,9 +117,20 @@ int RunAutoplay(const Options& options, const std::string& shippedDataDir, std::
         line["zonesFallen"] = tally.zonesFallen;
         line["bounces"] = tally.bounces;
         line["misses"] = tally.misses;
+        line["glassBroken"] = tally.glassBroken;
+        line["coreHits"] = tally.coreHits;
         line["pearls"] = loop->pearls();
         line["frames"] = frames;
         line["maxBubblesInAir"] = tally.maxBubblesInAir;
+        nlohmann::ordered_json specialShots;
+        for (game::BallType type :
+             {game::BallType::Rainbow, game::BallType::Bomb, game::BallType::Propeller}) {
+            const auto& shots = bot->specials().specialShots;
+            const auto it = shots.find(type);
+            specialShots[GiveOption::Name(type)] = it == shots.end() ? 0 : it->second;
+        }
+        line["specialShots"] = specialShots;
+        line["missiles"] = game::PropellerMissile::launched;
         out << line.dump() << '\n';
         out.flush();
     }

@@ -25,7 +25,11 @@ Vec3 Rotate(const Vec3& v, const Vec3& axis, float angle) {
 
 // Whether a ball of radius r at p touches the box.
 bool Touches(const ShotScene::Obstacle& box, const Vec3& p, float r) {
-    const Vec3 local = glm::inverse(box.rotation) * (p - box.centre);
+    // Most steps of a flight are nowhere near a given plate: its bounding sphere says so cheaply.
+    const Vec3 d = p - box.centre;
+    const float bound = glm::length(box.halfSize) + r;
+    if (glm::dot(d, d) > bound * bound) return false;
+    const Vec3 local = glm::inverse(box.rotation) * d;
     const Vec3 nearest = glm::clamp(local, -box.halfSize, box.halfSize);
     return glm::length(local - nearest) < r;
 }
@@ -35,6 +39,26 @@ bool Touches(const ShotScene::Obstacle& box, const Vec3& p, float r) {
 Vec3 ShotScene::Turned(const Vec3& p, float t) const {
     if (spinRate == 0.0f) return p;
     return centre + Rotate(p - centre, spinAxis, spinRate * t);
+}
+
+ShotScene ShotScene::After(float seconds) const {
+    ShotScene later = *this;
+    if (seconds == 0.0f) return later;
+    if (spinRate != 0.0f)
+        for (Layer& layer : later.layers)
+            for (Zone& zone : layer.zones) {
+                for (Vec3& b : zone.bubbles) b = Turned(b, seconds);
+                zone.centre = Turned(zone.centre, seconds);
+            }
+    if (obstacleSpinRate != 0.0f) {
+        const float angle = obstacleSpinRate * seconds;
+        const engine::Quat turn = glm::angleAxis(angle, obstacleSpinAxis);
+        for (Obstacle& o : later.obstacles) {
+            o.centre = obstacleCentre + Rotate(o.centre - obstacleCentre, obstacleSpinAxis, angle);
+            o.rotation = turn * o.rotation;
+        }
+    }
+    return later;
 }
 
 void ShotScene::Measure(Zone& zone) {
@@ -68,7 +92,7 @@ std::vector<Vec3> ShotPlanner::Arc(const ShotFlight& flight, const Vec3& directi
 
 std::optional<ShotPlanner::Strike> ShotPlanner::FirstStrike(const ShotScene& scene, const ShotFlight& flight,
                                                             const Vec3& direction,
-                                                            const engine::Color& ballColor) {
+                                                            const engine::Color& ballColor, float margin) {
     const std::vector<Vec3> arc = Arc(flight, direction);
     for (std::size_t i = 0; i < arc.size(); ++i) {
         const float t = flight.step * static_cast<float>(i + 1);
@@ -80,7 +104,8 @@ std::optional<ShotPlanner::Strike> ShotPlanner::FirstStrike(const ShotScene& sce
                 y = scene.obstacleCentre + Rotate(arc[i] - scene.obstacleCentre, scene.obstacleSpinAxis,
                                                   -scene.obstacleSpinRate * t);
             for (const ShotScene::Obstacle& box : scene.obstacles)
-                if (Touches(box, y, flight.ballRadius)) return Strike{nullptr, &box, -1, arc[i], t};
+                if (Touches(box, y, flight.ballRadius))
+                    return Strike{nullptr, &box, -1, false, false, arc[i], t};
         }
         const Vec3 x = scene.Turned(arc[i], -t);
         const float fromCentre = glm::length(x - scene.centre);
@@ -88,15 +113,41 @@ std::optional<ShotPlanner::Strike> ShotPlanner::FirstStrike(const ShotScene& sce
             const ShotScene::Layer& layer = scene.layers[l];
             if (fromCentre >= layer.triggerRadius + flight.ballRadius) continue;
             for (const ShotScene::Zone& zone : layer.zones) {
-                const float reach = zone.color == ballColor ? kSameColorReach : kOtherColorReach;
+                const float reach =
+                    zone.color == ballColor ? kSameColorReach - margin : kOtherColorReach + margin;
                 if (glm::length(x - zone.centre) > zone.reach + reach) continue;
-                for (const Vec3& b : zone.bubbles)
-                    if (glm::length(x - b) < reach)
-                        return Strike{zone.zone, nullptr, static_cast<int>(l), arc[i], t};
+                // The zone answers with the first of its bubbles in reach, in its own order.
+                for (std::size_t b = 0; b < zone.bubbles.size(); ++b)
+                    if (glm::length(x - zone.bubbles[b]) < reach) {
+                        const bool rock = b < zone.rocky.size() && zone.rocky[b];
+                        return Strike{zone.zone, nullptr, static_cast<int>(l), rock, false, arc[i], t};
+                    }
             }
         }
+        // The core's trigger is met only by a ball that no zone stopped in the same step.
+        if (scene.core && glm::length(arc[i] - scene.core->centre) < scene.core->radius + flight.ballRadius)
+            return Strike{nullptr, nullptr, -1, false, true, arc[i], t};
     }
     return std::nullopt;
+}
+
+bool ShotPlanner::ClearLine(const ShotScene& scene, const ShotFlight& flight, const Vec3& point) {
+    if (scene.obstacles.empty()) return true;
+    const Vec3 way = point - flight.start;
+    const float length = glm::length(way);
+    const float speed = std::max(1.0f, glm::length(flight.Velocity(way / std::max(length, 1e-4f))));
+    // Samples closer than the ball's radius: no plate slips between two of them.
+    const int samples = std::max(2, static_cast<int>(length / flight.ballRadius) + 1);
+    for (int i = 1; i <= samples; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(samples);
+        Vec3 y = flight.start + way * u;
+        if (scene.obstacleSpinRate != 0.0f)
+            y = scene.obstacleCentre + Rotate(y - scene.obstacleCentre, scene.obstacleSpinAxis,
+                                              -scene.obstacleSpinRate * length * u / speed);
+        for (const ShotScene::Obstacle& box : scene.obstacles)
+            if (Touches(box, y, flight.ballRadius)) return false;
+    }
+    return true;
 }
 
 std::optional<ShotPlanner::Aim> ShotPlanner::AimThrough(const ShotScene& scene, const ShotFlight& flight,
