@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GiveOption.h"
+#include "app/SessionAutoplay.h"
 #include "content/GameContent.h"
 #include "content/scenes/LevelRunReporter.h"
 #include "content/scenes/LevelScene.h"
@@ -43,6 +44,7 @@ bool StillPouring(const game::Level* level) {
 
 int RunAutoplay(const Options& options, const std::string& shippedDataDir, std::ostream& out,
                 std::ostream& err) {
+    if (options.sessionLevels > 0) return RunSessionAutoplay(options, shippedDataDir, out, err);
     engine::Dev::SetAuthoringEnvironment(options.dev);
     content::GameContent gameContent = content::GameContent::Load(shippedDataDir);
     if (!gameContent.usable) {

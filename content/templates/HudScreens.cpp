@@ -45,6 +45,11 @@ using engine::Vec3;
 namespace {
 
 constexpr float kButtonHeight = 1.0f;
+// Space kept free at each end of a caption, and on the free continue for its play mark.
+constexpr float kCaptionPadding = 0.3f;
+constexpr float kAdMarkReserve = 0.9f;
+constexpr float kContinuePanelWidth = 6.8f;
+constexpr float kTitlePadding = 0.4f;
 // The core meter's ring, in the meter's own units: the streak items sit on it.
 constexpr float kMeterRing = game::CoreUI::kItemRadius;
 
@@ -61,12 +66,23 @@ game::ScreenAnchor* Anchor(Object& o) {
     return anchor;
 }
 
-// A button: a coloured rounded panel with a caption, pressed through a flat collider.
+// Shrinks a caption that would run wider than maxWidth (a long translation) until it fits.
+void FitCaption(engine::TextRenderer& text, float maxWidth) {
+    const engine::TextLayout& layout = text.Layout();
+    const float width = layout.right - layout.left;
+    if (width > maxWidth && width > 0.0f) text.fontSize *= maxWidth / width;
+}
+
+// A button: a coloured rounded panel with a caption, pressed through a flat collider. The caption is
+// centred in the part of the button right of `leftReserve` (room for an icon).
 HudButton* Button(Object& parent, const char* name, const std::string& caption, const Color& color,
-                  float width, const Vec3& local, engine::TextRenderer** captionOut = nullptr) {
+                  float width, const Vec3& local, engine::TextRenderer** captionOut = nullptr,
+                  float leftReserve = 0.0f) {
     Object* o = HudLooks::Panel(parent, name, Vec2(width, kButtonHeight), 0.42f, color, local);
     o->AddComponent<engine::BoxCollider2D>()->SetSize(Vec2(width, kButtonHeight));
-    engine::TextRenderer* text = HudLooks::Text(*o, "Caption", caption, 0.44f, Vec3(0.0f, 0.0f, -0.01f));
+    engine::TextRenderer* text =
+        HudLooks::Text(*o, "Caption", caption, 0.44f, Vec3(0.5f * leftReserve, 0.0f, -0.01f));
+    FitCaption(*text, width - leftReserve - 2.0f * kCaptionPadding);
     if (captionOut) *captionOut = text;
     auto* button = o->AddComponent<HudButton>();
     button->clickFeedback = Sound(*o, "button", 0.8f);
@@ -200,10 +216,12 @@ void BuildPlayDisplays(Object& root, const HudScreens::Values& values, HudScreen
 void BuildContinueScreen(Object& root, HudScreens& out) {
     Object* screen = HudLooks::Group(root, "ContinueScreen", Vec3(0.0f));
     Backdrop(*screen);
-    Object* panel = HudLooks::Panel(*screen, "Panel", Vec2(6.8f, 7.4f), 0.5f,
+    Object* panel = HudLooks::Panel(*screen, "Panel", Vec2(kContinuePanelWidth, 7.4f), 0.5f,
                                     Color(0.08f, 0.1f, 0.26f, 0.96f), Vec3(0.0f, 0.3f, 0.0f));
-    HudLooks::Text(*panel, "Title", HudTemplates::TextOr("$out_of_balls", "Out of balls!"), 0.7f,
-                   Vec3(0.0f, 2.85f, -0.01f), Color::White());
+    engine::TextRenderer* title =
+        HudLooks::Text(*panel, "Title", HudTemplates::TextOr("$out_of_balls", "Out of balls!"), 0.7f,
+                       Vec3(0.0f, 2.85f, -0.01f), Color::White());
+    FitCaption(*title, kContinuePanelWidth - 2.0f * kTitlePadding);
 
     // The continue for coins and its greyed twin share one place.
     Object* coins = HudLooks::Group(*panel, "ContinueForCoins", Vec3(0.0f, 1.45f, -0.01f));
@@ -238,7 +256,7 @@ void BuildContinueScreen(Object& root, HudScreens& out) {
     // The free continue for a rewarded advertisement: a play mark before its caption.
     out.continueFree =
         Button(*panel, "ContinueFreeButton", HudTemplates::TextOr("$continue_free", "Free continue"),
-               HudLooks::kBlue, 5.2f, Vec3(0.0f, 0.2f, -0.01f));
+               HudLooks::kBlue, 5.2f, Vec3(0.0f, 0.2f, -0.01f), nullptr, kAdMarkReserve);
     Object* mark = HudLooks::Group(out.continueFree->GetObject(), "AdMark", Vec3(-2.1f, 0.0f, -0.01f));
     HudLooks::Disc(*mark, "Disc", 0.3f, Color(1.0f, 1.0f, 1.0f, 0.9f), Vec3(0.0f), HudLooks::kTextOrder - 2);
     engine::TextRenderer* play =
