@@ -24,7 +24,7 @@ void Component::SetEnabled(bool enabled) {
     if (!_object || _pendingBatch || _dying || _object->_dying) return;
     World::Internals& in = _object->GetWorld().GetInternals();
     if (enabled) {
-        if (_object->ActiveInHierarchy()) in.RunCreation({this});
+        if (_object->ActiveInHierarchy()) in.RunCreation(*this);
     } else if (_enabledCalled) {
         in.DisableComponent(*this);
     }

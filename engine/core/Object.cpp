@@ -23,10 +23,10 @@ void Object::SetLayer(int layer) {
     }
     if (layer == _layer) return;
     _layer = layer;
-    // Copy: a hook may add components.
-    std::vector<Component*> components;
-    for (auto& c : _components) components.push_back(c.get());
-    for (Component* c : components) c->OnLayerChanged();
+    // By index up to the count now: a hook may add components (they go to the end and are not told),
+    // and none is taken off before the frame's destroys.
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count && i < _components.size(); ++i) _components[i]->OnLayerChanged();
 }
 
 bool Object::ActiveInHierarchy() const {
@@ -53,6 +53,8 @@ void Object::Attach(std::unique_ptr<Component> c) {
     comp._object = this;
     comp._sequence = in.nextComponentSequence++;
     comp._order = comp.ExecutionOrder();
+    // Room for a few at once: most objects carry two to four components.
+    if (_components.capacity() == 0) _components.reserve(4);
     _components.push_back(std::move(c));
     in.Register(comp);
     if (_dying) return;  // freed with its object, no hooks
@@ -61,7 +63,7 @@ void Object::Attach(std::unique_ptr<Component> c) {
         in.batch.push_back(comp.Handle());
         return;
     }
-    if (ActiveInHierarchy()) in.RunCreation({&comp});
+    if (ActiveInHierarchy()) in.RunCreation(comp);
 }
 
 }  // namespace engine

@@ -210,12 +210,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Object& self = _object;
     self._persistent = parent ? false : wasPersistent;
     const uint64_t serial = parent ? parent->_object._sceneSerial : (wasPersistent ? 0 : self._sceneSerial);
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->_object._sceneSerial = serial;
-        stack.insert(stack.end(), t->_children.begin(), t->_children.end());
+    self._sceneSerial = serial;
+    if (!_children.empty()) {  // most moved objects are leaves: no list for them
+        std::vector<Transform*> stack(_children.begin(), _children.end());
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->_object._sceneSerial = serial;
+            stack.insert(stack.end(), t->_children.begin(), t->_children.end());
+        }
     }
 
     const bool nowActive = self.ActiveInHierarchy();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <tuple>
 
 #include "engine/core/Log.h"
@@ -96,10 +97,24 @@ std::vector<World::Internals::Live> World::Internals::SortedLive(std::vector<Com
     std::vector<Live> out;
     out.reserve(components.size());
     for (Component* c : components) out.push_back({c, c->Handle()});
-    std::stable_sort(out.begin(), out.end(), [](const Live& a, const Live& b) {
+    const auto earlier = [](const Live& a, const Live& b) {
         return std::tie(a.c->_order, a.c->_sequence) < std::tie(b.c->_order, b.c->_sequence);
-    });
+    };
+    // Usually they come in creation order already (one object's components, a freshly built tree);
+    // then the sort and its buffer are skipped.
+    if (!std::is_sorted(out.begin(), out.end(), earlier)) std::stable_sort(out.begin(), out.end(), earlier);
     return out;
+}
+
+void World::Internals::RunCreation(Component& c) {
+    const Live l{&c, c.Handle()};
+    if (!c._created && !c._pendingBatch && !c._dying && !c._object->_dying &&
+        c._object->ActiveInHierarchy()) {
+        c._created = true;
+        c.OnCreate();
+    }
+    if (!l.Valid()) return;
+    if (c._created && !c._enabledCalled && c.IsActiveAndEnabled()) EnableComponent(c);
 }
 
 void World::Internals::RunCreation(std::vector<Component*> components) {
@@ -135,14 +150,21 @@ void World::Internals::DisableComponent(Component& c) {
 void World::Internals::OnActivityChanged(Object& root, bool nowActive) {
     // The objects whose activity followed root's: its subtree, except below objects that are inactive
     // by themselves (those were inactive before and stay so).
-    std::vector<Object*> changed{&root};
-    for (std::size_t i = 0; i < changed.size(); ++i)
-        for (Transform* child : changed[i]->_transform._children)
-            if (child->_object._activeSelf) changed.push_back(&child->_object);
+    // A single object (the usual case: a bubble or a shot moved in or out of the scene) needs no list.
+    Object* single = &root;
+    std::vector<Object*> changed;
+    if (!root._transform._children.empty()) {
+        changed.push_back(&root);
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            for (Transform* child : changed[i]->_transform._children)
+                if (child->_object._activeSelf) changed.push_back(&child->_object);
+    }
+    const std::span<Object* const> objects = changed.empty() ? std::span<Object* const>(&single, 1) : changed;
 
     if (nowActive) {
         std::vector<Component*> components;
-        for (Object* o : changed) {
+        if (changed.empty()) components.reserve(root._components.size());
+        for (Object* o : objects) {
             if (o->_dying) continue;
             for (auto& c : o->_components)
                 if (!c->_pendingBatch && !c->_dying) components.push_back(c.get());
@@ -151,7 +173,7 @@ void World::Internals::OnActivityChanged(Object& root, bool nowActive) {
         return;
     }
     std::vector<Live> list;
-    for (Object* o : changed)
+    for (Object* o : objects)
         for (auto& c : o->_components)
             if (c->_enabledCalled) list.push_back({c.get(), c->Handle()});
     for (const Live& l : list)
@@ -209,6 +231,7 @@ void World::Internals::EndBatch() {
     std::vector<HandleId> pending = std::move(batch);
     batch.clear();
     std::vector<Component*> components;
+    components.reserve(pending.size());
     for (HandleId h : pending) {
         if (auto* c = static_cast<Component*>(Referable::Resolve(h))) {
             c->_pendingBatch = false;
@@ -216,6 +239,11 @@ void World::Internals::EndBatch() {
         }
     }
     RunCreation(std::move(components));
+    // The list's room serves the next batch (unless the hooks opened batches of their own meanwhile).
+    if (batchDepth == 0 && batch.empty()) {
+        pending.clear();
+        batch = std::move(pending);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -393,6 +421,7 @@ World::~World() {
         _internals->timers.clear();
         // Systems go before the bookkeeping they may reach into.
         _systemOrder.clear();
+        _systemBySlot.clear();
         _systems.clear();
     }
     auto& live = LiveWorlds();
@@ -693,9 +722,16 @@ void World::Shutdown() {
     _shutDown = true;
 }
 
-void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
+std::size_t World::NextSystemSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+void World::AddSystem(std::type_index type, std::unique_ptr<System> system, std::size_t slot) {
     System* raw = system.get();
     _systems.emplace(type, std::move(system));
+    if (slot >= _systemBySlot.size()) _systemBySlot.resize(slot + 1, nullptr);
+    _systemBySlot[slot] = raw;
     const int order = raw->SystemOrder();
     auto it = std::upper_bound(_systemOrder.begin(), _systemOrder.end(), order,
                                [](int o, const System* s) { return o < s->SystemOrder(); });

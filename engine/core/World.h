@@ -15,6 +15,7 @@
 //      objects, with their timers and routines, before the new scene is built)
 //
 // The world that is constructed last is the current one (World::Current()); tests make their own.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,17 +141,23 @@ class World {
     bool QuitRequested() const { return _quitRequested; }
 
     // Systems, created on first use and owned by the world.
+    // Components reach for their system on every enable and in many steps: each system type has a
+    // slot number of its own, so the lookup is an index rather than a search by type name.
     template <class T>
     T& GetSystem() {
+        const std::size_t slot = SystemSlot<T>();
+        if (slot < _systemBySlot.size() && _systemBySlot[slot]) return static_cast<T&>(*_systemBySlot[slot]);
         auto it = _systems.find(std::type_index(typeid(T)));
         if (it != _systems.end()) return static_cast<T&>(*it->second);
         auto sys = std::make_unique<T>(*this);
         T& ref = *sys;
-        AddSystem(std::type_index(typeid(T)), std::move(sys));
+        AddSystem(std::type_index(typeid(T)), std::move(sys), slot);
         return ref;
     }
     template <class T>
     T* FindSystem() const {
+        const std::size_t slot = SystemSlot<T>();
+        if (slot < _systemBySlot.size() && _systemBySlot[slot]) return static_cast<T*>(_systemBySlot[slot]);
         auto it = _systems.find(std::type_index(typeid(T)));
         return it == _systems.end() ? nullptr : static_cast<T*>(it->second.get());
     }
@@ -164,7 +171,14 @@ class World {
     friend class Component;
     friend class PendingSceneLoad;
 
-    void AddSystem(std::type_index type, std::unique_ptr<System> system);
+    void AddSystem(std::type_index type, std::unique_ptr<System> system, std::size_t slot);
+    // The slot of a system type, the same in every world (handed out on first use).
+    static std::size_t NextSystemSlot();
+    template <class T>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
     void PerformSceneLoad(const std::string& name);
 
     Clock _clock;
@@ -174,6 +188,7 @@ class World {
     uint64_t _sceneSerial = 1;
     std::map<std::type_index, std::unique_ptr<System>> _systems;
     std::vector<System*> _systemOrder;
+    std::vector<System*> _systemBySlot;  // by SystemSlot<T>(); none where a type has no system here
     std::unique_ptr<Internals> _internals;
     bool _paused = false;
     bool _shutDown = false;

@@ -69,6 +69,8 @@ struct World::Internals {
     // Runs OnCreate for the uncreated, then OnEnable for the newly enabled (both in execution order),
     // queueing their starts. Components whose object is not active in the hierarchy are left as they are.
     void RunCreation(std::vector<Component*> components);
+    // The same for one component (enabled or added at run time), without the lists.
+    void RunCreation(Component& c);
     // After an object's hierarchy activity changed: enable or disable what lies below it.
     void OnActivityChanged(Object& root, bool nowActive);
     void EnableComponent(Component& c);

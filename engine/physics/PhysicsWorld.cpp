@@ -487,8 +487,9 @@ void PhysicsWorld::AddBody(RigidBody& b) {
 
     // Colliders on this object and below now move with this body, unless a deeper body holds them.
     b.GetObject().VisitTree(false, [&](const Object& o) {
-        for (Collider* c : o.GetComponents<Collider>()) {
-            if (c->_physics != this || c->_body == &b || FindBodyFor(*c, nullptr) != &b) continue;
+        for (const auto& component : o.Components()) {
+            auto* c = dynamic_cast<Collider*>(component.get());
+            if (!c || c->_physics != this || c->_body == &b || FindBodyFor(*c, nullptr) != &b) continue;
             if (RigidBody* old = c->_body) {
                 TakeApart(*old);
                 std::erase(old->_attached, c);

@@ -325,13 +325,22 @@ engine::Object* Bubble::RealizeForFall(ActiveBubbleManager* manager) {
     }
     // Its sphere collider is a new one: the build's went with the merge. The template's own is taken
     // for it, sized to the mesh as a freshly added one is, and enabled only once the body exists.
-    auto spheres = o->GetComponents<engine::SphereCollider>();
-    engine::SphereCollider* sphere =
-        spheres.empty() ? o->AddComponent<engine::SphereCollider>() : spheres.front();
-    for (std::size_t i = 1; i < spheres.size(); ++i) o->GetWorld().Destroy(spheres[i]);
+    // One pass over the template's components finds both (what follows adds no body of its own).
+    engine::SphereCollider* sphere = nullptr;
+    engine::RigidBody* body = nullptr;
+    for (const auto& component : o->Components()) {
+        if (auto* s = dynamic_cast<engine::SphereCollider*>(component.get())) {
+            if (sphere)
+                world.Destroy(s);
+            else
+                sphere = s;
+        } else if (!body) {
+            body = dynamic_cast<engine::RigidBody*>(component.get());
+        }
+    }
+    if (!sphere) sphere = o->AddComponent<engine::SphereCollider>();
     sphere->SetRadius(FittedColliderRadius());
     sphere->SetEnabled(false);
-    engine::RigidBody* body = o->GetComponent<engine::RigidBody>();
     if (!body) body = o->AddComponent<engine::RigidBody>();
     f.rb = body;
     // With keepCollisions the body keeps meeting everything but other falling bubbles (and their

@@ -1,6 +1,8 @@
 // Lookups, pause and focus, shutdown, the current world and the layer hook.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "CoreTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -160,6 +162,54 @@ TEST(Layers, ChangingTheLayerTellsTheComponentsAndRejectsBadLayers) {
     o->SetLayer(-1);
     EXPECT_EQ(o->Layer(), 5);
     EXPECT_EQ(log.Count("layers are 0..31"), 2);
+}
+
+// Adds a Marker to its object the first time the layer changes.
+struct GrowsOnLayerChange : Component {
+    int layerChanges = 0;
+    Marker* added = nullptr;
+    void OnLayerChanged() override {
+        ++layerChanges;
+        if (!added) added = GetObject().AddComponent<Marker>();
+    }
+};
+
+TEST(Layers, AComponentAddedByTheHookIsNotToldOfThatChange) {
+    World world;
+    Object* o = world.CreateObject("o");
+    auto* grows = o->AddComponent<GrowsOnLayerChange>();
+    Marker* after = o->AddComponent<Marker>();
+    o->SetLayer(3);
+    ASSERT_NE(grows->added, nullptr);
+    EXPECT_EQ(grows->layerChanges, 1);
+    EXPECT_EQ(after->layerChanges, 1) << "the components there before the change are each told once";
+    EXPECT_EQ(grows->added->layerChanges, 0);
+    o->SetLayer(4);
+    EXPECT_EQ(grows->added->layerChanges, 1);
+}
+
+struct CountedSystem : System {
+    static inline int made = 0;
+    explicit CountedSystem(World& w) : world(&w) { ++made; }
+    World* world;
+};
+
+TEST(Systems, EachWorldHasItsOwnAndADeadWorldsIsNeverHandedOut) {
+    CountedSystem::made = 0;
+    auto first = std::make_unique<World>();
+    World second;
+    CountedSystem& a = first->GetSystem<CountedSystem>();
+    EXPECT_EQ(a.world, first.get());
+    EXPECT_EQ(second.FindSystem<CountedSystem>(), nullptr) << "another world's system is not this one's";
+    CountedSystem& b = second.GetSystem<CountedSystem>();
+    EXPECT_EQ(b.world, &second);
+    EXPECT_EQ(&first->GetSystem<CountedSystem>(), &a);
+    EXPECT_EQ(second.FindSystem<CountedSystem>(), &b);
+    first.reset();
+    World third;
+    EXPECT_EQ(third.FindSystem<CountedSystem>(), nullptr);
+    EXPECT_EQ(third.GetSystem<CountedSystem>().world, &third);
+    EXPECT_EQ(CountedSystem::made, 3);
 }
 
 }  // namespace
