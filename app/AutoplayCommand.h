@@ -1,6 +1,7 @@
 #pragma once
 // `pearlfall autoplay`: the bot plays one level headless from a fresh, temporary save and reports the
-// run as one JSON line on standard output.
+// run as one JSON line on standard output. With --levels N it plays a whole session instead
+// (app/SessionAutoplay.h).
 #include <iosfwd>
 #include <string>
 

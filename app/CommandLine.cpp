@@ -23,6 +23,8 @@ std::string UsageText() {
            "       pearlfall level-info --world W (--level L | --levels A-B) [--data-dir DIR]\n"
            "       pearlfall autoplay --world W --level L [--seed S] [--unlimited]\n"
            "                          [--give Rainbow:N,Bomb:N,Propeller:N]\n"
+           "       pearlfall autoplay --levels N [--data-dir DIR] [--seed S]\n"
+           "                          (a whole session from the boot scene on, until N levels are won)\n"
            "options:\n"
            "  --headless            run without a window\n"
            "  --frames N            run N frames, then quit as a player would (pause, save)\n"
@@ -121,6 +123,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.levelFirst = *first;
             o.levelLast = *last;
             o.levelGiven = true;
+        } else if (o.command == Command::Autoplay && a == "--levels") {
+            if (!value(v)) return fail("--levels needs a number of levels");
+            auto n = ParseInt(v);
+            if (!n || *n < 1) return fail("--levels: '" + v + "' is not a number of levels (1 or more)");
+            o.sessionLevels = *n;
         } else if (o.command == Command::LevelInfo && a == "--build") {
             o.build = true;
         } else if (o.command == Command::Autoplay && a == "--seed") {
@@ -143,7 +150,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (!o.world) return fail("level-info needs --world W");
         if (!o.levelGiven) return fail("level-info needs --level L or --levels A-B");
     }
-    if (o.command == Command::Autoplay && !o.help) {
+    if (o.command == Command::Autoplay && !o.help && o.sessionLevels > 0) {
+        // A session plays on from the save's own progress.
+        if (o.world || o.levelGiven)
+            return fail("autoplay --levels plays from the save; it takes no --world or --level");
+    } else if (o.command == Command::Autoplay && !o.help) {
         if (!o.world) return fail("autoplay needs --world W");
         if (!o.levelGiven) return fail("autoplay needs --level L");
     }

@@ -33,6 +33,8 @@ struct Options {
     bool unlimited = false;
     // autoplay: special balls put into the stock before the level starts, by kind.
     std::map<game::BallType, int> give;
+    // autoplay: the levels a whole session plays through the scene flow (0: one level, --world/--level).
+    int sessionLevels = 0;
     bool bot = false;  // play: the bot plays every level scene
     // play: print when the first frame was drawn and when a level first took input (ms after start).
     bool startupTimes = false;

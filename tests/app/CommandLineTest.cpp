@@ -49,6 +49,18 @@ TEST(CommandLine, AutoplayTakesALevelASeedAndUnlimitedBalls) {
     EXPECT_FALSE(plain.options.unlimited);
 }
 
+// A session plays on from the save: a number of levels, a data folder and a seed, no level of its own.
+TEST(CommandLine, AutoplaySessionTakesANumberOfLevels) {
+    auto r = Parse({"autoplay", "--levels", "12", "--data-dir", "/tmp/x", "--seed", "3"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.command, Command::Autoplay);
+    EXPECT_EQ(r.options.sessionLevels, 12);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.seed, 3);
+    EXPECT_FALSE(r.options.world.has_value());
+    EXPECT_EQ(Parse({"autoplay", "--world", "0", "--level", "3"}).options.sessionLevels, 0);
+}
+
 // Every bad argument is refused with a message that names it.
 TEST(CommandLine, BadArgumentsNameTheArgument) {
     struct Case {
@@ -73,6 +85,11 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
         {{"autoplay", "--world", "1"}, "--level"},
         {{"autoplay", "--world", "1", "--level", "2", "--seed", "x"}, "--seed"},
         {{"--unlimited"}, "--unlimited"},
+        {{"autoplay", "--levels", "0"}, "--levels"},
+        {{"autoplay", "--levels", "two"}, "--levels"},
+        {{"autoplay", "--levels"}, "--levels"},
+        {{"autoplay", "--levels", "3", "--world", "0"}, "--world"},
+        {{"autoplay", "--levels", "3", "--level", "2"}, "--level"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
