@@ -77,6 +77,7 @@ int RunAutoplay(const Options& options, const std::string& shippedDataDir, std::
         manager->LevelIndex = options.levelFirst;
         for (const auto& [type, count] : options.give) manager->AddToSpecialBallCount(type, count);
         content::LevelScene::playedByBot = true;
+        content::LevelScene::screenShortcut = options.levelScreen;
         world.LoadSceneNow(content::LevelScene::kName);
 
         auto* loop = world.FindFirst<content::LevelRunReporter>(true);

@@ -37,6 +37,7 @@ std::string UsageText() {
            "  --screenshot FILE     render offscreen and write the last frame as a PNG\n"
            "  --stats               print one JSON line of render statistics per frame\n"
            "  --bot                 the bot plays the level (watch it, or take its screenshots)\n"
+           "  --level-screen S      go straight into the level's 'continue' or 'won' screen\n"
            "  --startup-times       print when the first frame was drawn and when a level first took\n"
            "                        input, in milliseconds after the start, as one JSON line\n"
            "  --help                this text\n";
@@ -100,6 +101,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.startupTimes = true;
         } else if (o.command == Command::Play && a == "--bot") {
             o.bot = true;
+        } else if ((o.command == Command::Play || o.command == Command::Autoplay) && a == "--level-screen") {
+            if (!value(v) || (v != "continue" && v != "won"))
+                return fail("--level-screen needs 'continue' or 'won'");
+            o.levelScreen = v;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--world") {

@@ -36,6 +36,8 @@ struct Options {
     // autoplay: the levels a whole session plays through the scene flow (0: one level, --world/--level).
     int sessionLevels = 0;
     bool bot = false;  // play: the bot plays every level scene
+    // play and autoplay: go straight into the level's "continue" or "won" screen (a developer's shortcut).
+    std::string levelScreen;
     // play: print when the first frame was drawn and when a level first took input (ms after start).
     bool startupTimes = false;
     bool help = false;

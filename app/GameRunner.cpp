@@ -85,6 +85,7 @@ struct GameAudio {
 int RunGame(const Options& options, const std::string& shippedDataDir) {
     engine::Dev::SetAuthoringEnvironment(options.dev);
     content::LevelScene::playedByBot = options.bot;
+    content::LevelScene::screenShortcut = options.levelScreen;
     content::GameContent gameContent = content::GameContent::Load(shippedDataDir);
     if (!gameContent.usable) {
         std::fprintf(stderr, "pearlfall: the game data in %s is not usable (see the lines above)\n",

@@ -365,6 +365,7 @@ int RunSessionAutoplay(const Options& options, const std::string& shippedDataDir
     content::ConfigureLocalServices(gameContent, playerDir);
     const bool wasPlayedByBot = content::LevelScene::playedByBot;
     content::LevelScene::playedByBot = true;
+    content::LevelScene::screenShortcut = options.levelScreen;
 
     int status = 0;
     {

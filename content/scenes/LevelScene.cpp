@@ -1,7 +1,6 @@
 #include "content/scenes/LevelScene.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -378,8 +377,8 @@ LevelScene LevelScene::Build(engine::World& world) {
         scene.bot->level = scene.planet.level;
         botObject->SetActive(true);
     }
-    // The developer's shortcut into the continue or the won screen (see kScreenVariable).
-    if (const char* wanted = std::getenv(kScreenVariable)) scene.run->screenShortcut = wanted;
+    // The developer's shortcut into the continue or the won screen.
+    scene.run->screenShortcut = screenShortcut;
     return scene;
 }
 

@@ -30,9 +30,9 @@ struct LevelScene {
     // The launcher sits this far in front of the camera, this high above the picture's bottom edge.
     static constexpr float kLauncherDistance = 8.5f;
     static constexpr float kLauncherAboveBottom = 1.5f;
-    // A developer's way straight into a screen (for screenshots): the environment variable
-    // PEARLFALL_LEVEL_SCREEN = "continue" or "won" (LevelRunReporter::screenShortcut).
-    static constexpr const char* kScreenVariable = "PEARLFALL_LEVEL_SCREEN";
+    // A developer's way straight into a screen, for screenshots and tests (`--level-screen`):
+    // "continue" or "won" (LevelRunReporter::screenShortcut); empty: none.
+    static inline std::string screenShortcut;
 
     // Every level scene built from now on is played by the bot (`--bot`: watch it, or take its
     // screenshots); its play is seeded, so a run repeats.

@@ -170,7 +170,7 @@ TEST_F(SessionAutoplayTest, AdBreaksFollowEverySecondLevelFromTheStartLevel) {
 // when they do not; and when neither is left the level is given up and played again, each lost
 // attempt with its own line, until the session stops retrying.
 TEST_F(SessionAutoplayTest, OutOfBallsContinuesWhileItCanAndOtherwiseRetries) {
-    const std::string outOfBalls = "PEARLFALL_LEVEL_SCREEN=continue";
+    const std::string outOfBalls = "--level-screen continue ";
     struct Case {
         int levelIndex;
         int coins;
@@ -179,7 +179,7 @@ TEST_F(SessionAutoplayTest, OutOfBallsContinuesWhileItCanAndOtherwiseRetries) {
     // 120 coins pay for one continue (50), not for the second (100): that one is free.
     for (const Case& c : {Case{1, 120, 70}, Case{0, 0, 0}}) {
         WriteSave(c.levelIndex, c.coins);
-        SessionRun run = Run("--levels 1 " + SaveArgs(), outOfBalls);
+        SessionRun run = Run("--levels 1 " + outOfBalls + SaveArgs());
         ASSERT_EQ(run.status, 0) << Diagnostics();
         ASSERT_EQ(run.lines.size(), 1u) << "level " << c.levelIndex;
         const auto& line = run.lines[0];
@@ -193,7 +193,7 @@ TEST_F(SessionAutoplayTest, OutOfBallsContinuesWhileItCanAndOtherwiseRetries) {
     // The third level needs more shots than it has balls before and after one free continue: it is
     // lost, again and again, until the session gives up on it (or, should a retry ever clear it, won).
     WriteSave(2, 0);
-    SessionRun lost = Run("--levels 1 " + SaveArgs(), outOfBalls);
+    SessionRun lost = Run("--levels 1 " + outOfBalls + SaveArgs());
     ASSERT_FALSE(lost.lines.empty()) << Diagnostics();
     const bool wonInTheEnd = lost.lines.back()["result"] == "won";
     const std::size_t lostAttempts = lost.lines.size() - (wonInTheEnd ? 1 : 0);
