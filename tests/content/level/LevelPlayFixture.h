@@ -37,7 +37,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/Index.h"
 #include "game/state/PlayerStore.h"
-#include "support/FreshServices.h"
+#include "support/ShippedContentTest.h"
 
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/ScopedService.h"
@@ -51,30 +51,11 @@ using Outcome = content::LevelRunReporter::Outcome;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class LevelPlay : public ::testing::Test, protected testsupport::FreshServices {
+class LevelPlay : public testsupport::ShippedContentTest {
   protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetStderr(false);
-        data =
-            new content::GameContent(content::GameContent::Load(content::GameDataLoader::DefaultDataDir()));
-    }
-    static void TearDownTestSuite() {
-        delete data;
-        data = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(data->usable);
-        ASSERT_TRUE(store.Open(":memory:"));
-        game::SetPlayerStore(&store);
-        world = std::make_unique<engine::World>();
-        content::RegisterScenes(*world, *data);
-        world->LoadSceneNow(content::kBootScene);
-    }
+    void SetUp() override { StartBootScene(); }
     void TearDown() override {
-        world.reset();
-        game::GameManager::ClearInstance();
-        game::SetPlayerStore(nullptr);
+        ShippedContentTest::TearDown();
         engine::Input::RestoreDefaults();
     }
 
@@ -140,12 +121,9 @@ class LevelPlay : public ::testing::Test, protected testsupport::FreshServices {
         return manager && (manager->GetActiveBubblesCount() > 0 || manager->PendingCount() > 0);
     }
 
-    static inline content::GameContent* data = nullptr;
     // The analytics events of this test only.
     engine::LocalAnalytics analytics;
     engine::ScopedService<engine::IAnalytics> useAnalytics{analytics};
-    engine::KeyValueStore store;
-    std::unique_ptr<engine::World> world;
     content::LevelRunReporter* loop = nullptr;
     game::Level* level = nullptr;
     game::AutoplayBot* bot = nullptr;

@@ -30,39 +30,23 @@
 #include "game/state/GameManager.h"
 #include "game/state/Index.h"
 #include "game/state/PlayerStore.h"
-#include "support/FreshServices.h"
+#include "support/ShippedContentTest.h"
 
 namespace {
 
 using content::SpecialTemplates;
 using content::TemplateLibrary;
 
-class SpecialContent : public ::testing::Test, protected testsupport::FreshServices {
+class SpecialContent : public testsupport::ShippedContentTest {
   protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetStderr(false);
-        data =
-            new content::GameContent(content::GameContent::Load(content::GameDataLoader::DefaultDataDir()));
-    }
-    static void TearDownTestSuite() {
-        delete data;
-        data = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(data->usable);
-        store = std::make_unique<engine::KeyValueStore>();
-        ASSERT_TRUE(store->Open(":memory:"));
-        game::SetPlayerStore(store.get());
-        world = std::make_unique<engine::World>();
-        manager = content::CreateGameManager(*world, *data);
+        StartWithGameManager();
+        ASSERT_FALSE(HasFatalFailure());
         content::BallTemplates::Register(TemplateLibrary::Shared());
         world->FlushStarts();
     }
     void TearDown() override {
-        world.reset();
-        game::GameManager::ClearInstance();
-        game::SetPlayerStore(nullptr);
-        store.reset();
+        ShippedContentTest::TearDown();
         game::PropellerMissile::ResetSharedState();
     }
     engine::Object* Build(const char* name) {
@@ -75,11 +59,6 @@ class SpecialContent : public ::testing::Test, protected testsupport::FreshServi
         return dynamic_cast<const engine::DestroyFeedback*>(player.Steps().back().get()) ? "destroy"
                                                                                          : "other";
     }
-
-    static inline content::GameContent* data = nullptr;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::World> world;
-    game::GameManager* manager = nullptr;
 };
 
 TEST_F(SpecialContent, TheBombBallBlastsOnEveryContact) {

@@ -20,36 +20,18 @@
 #include "game/state/GameManager.h"
 #include "game/state/Index.h"
 #include "game/state/PlayerStore.h"
-#include "support/FreshServices.h"
+#include "support/ShippedContentTest.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class BotCore : public ::testing::Test, protected testsupport::FreshServices {
+class BotCore : public testsupport::ShippedContentTest {
   protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetStderr(false);
-        data =
-            new content::GameContent(content::GameContent::Load(content::GameDataLoader::DefaultDataDir()));
-    }
-    static void TearDownTestSuite() {
-        delete data;
-        data = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(data->usable);
-        ASSERT_TRUE(store.Open(":memory:"));
-        game::SetPlayerStore(&store);
-        world = std::make_unique<engine::World>();
-        content::RegisterScenes(*world, *data);
-        world->LoadSceneNow(content::kBootScene);
-    }
+    void SetUp() override { StartBootScene(); }
     void TearDown() override {
-        world.reset();
+        ShippedContentTest::TearDown();
         content::LevelScene::playedByBot = false;
-        game::GameManager::ClearInstance();
-        game::SetPlayerStore(nullptr);
         engine::Input::RestoreDefaults();
     }
 
@@ -76,9 +58,6 @@ class BotCore : public ::testing::Test, protected testsupport::FreshServices {
         return done();
     }
 
-    static inline content::GameContent* data = nullptr;
-    engine::KeyValueStore store;
-    std::unique_ptr<engine::World> world;
     game::Level* level = nullptr;
     game::AutoplayBot* bot = nullptr;
 };

@@ -29,7 +29,7 @@
 #include "game/planet/SphereLayer.h"
 #include "game/state/GameManager.h"
 #include "game/state/PlayerStore.h"
-#include "support/FreshServices.h"
+#include "support/ShippedContentTest.h"
 
 namespace {
 
@@ -37,45 +37,22 @@ using content::HitEffects;
 using content::TemplateLibrary;
 using engine::Vec3;
 
-class HitContent : public ::testing::Test, protected testsupport::FreshServices {
+class HitContent : public testsupport::ShippedContentTest {
   protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetStderr(false);
-        data =
-            new content::GameContent(content::GameContent::Load(content::GameDataLoader::DefaultDataDir()));
-    }
-    static void TearDownTestSuite() {
-        delete data;
-        data = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(data->usable);
-        store = std::make_unique<engine::KeyValueStore>();
-        ASSERT_TRUE(store->Open(":memory:"));
-        game::SetPlayerStore(store.get());
-        world = std::make_unique<engine::World>();
-        manager = content::CreateGameManager(*world, *data);
+        StartWithGameManager();
+        ASSERT_FALSE(HasFatalFailure());
         HitEffects::Register(TemplateLibrary::Shared());
         world->FlushStarts();
     }
     void TearDown() override {
         game::FunnelTarget::Set(nullptr);
-        world.reset();
-        game::GameManager::ClearInstance();
-        game::SetPlayerStore(nullptr);
-        store.reset();
+        ShippedContentTest::TearDown();
     }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) world->Frame(0.02f);
     }
-
-    static content::GameContent* data;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::World> world;
-    game::GameManager* manager = nullptr;
 };
-
-content::GameContent* HitContent::data = nullptr;
 
 TEST_F(HitContent, TheHitEffectsBurstOnceAndRemoveThemselves) {
     for (const char* name : {HitEffects::kPop, HitEffects::kWrongHit}) {

@@ -38,6 +38,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/Index.h"
 #include "game/state/PlayerStore.h"
+#include "support/ShippedContentTest.h"
 
 namespace {
 
@@ -47,19 +48,9 @@ using engine::Vec3;
 
 constexpr int kWidth = 540, kHeight = 960;
 
-class SpaceScreenshots : public ::testing::Test {
+class SpaceScreenshots : public testsupport::ShippedContentTest {
   protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetStderr(false);
-        data =
-            new content::GameContent(content::GameContent::Load(content::GameDataLoader::DefaultDataDir()));
-    }
-    static void TearDownTestSuite() {
-        delete data;
-        data = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(data->usable);
         engine::Screen::SetSize(kWidth, kHeight);
         engine::WindowOptions o;
         o.width = kWidth;
@@ -68,21 +59,16 @@ class SpaceScreenshots : public ::testing::Test {
         std::string error;
         window = engine::Window::Create(o, &error);
         if (!window) GTEST_SKIP() << "no OpenGL context on this machine: " << error;
-        store = std::make_unique<engine::KeyValueStore>();
-        ASSERT_TRUE(store->Open(":memory:"));
-        game::SetPlayerStore(store.get());
-        world = std::make_unique<engine::World>();
+        StartWorld();
+        ASSERT_FALSE(HasFatalFailure());
         world->GetSystem<engine::RenderSystem>().SetDevice(&window->Device());
         manager = content::CreateGameManager(*world, *data);
         world->FlushStarts();
     }
     void TearDown() override {
         if (world) world->GetSystem<engine::RenderSystem>().SetDevice(nullptr);
-        world.reset();
+        ShippedContentTest::TearDown();
         window.reset();
-        game::GameManager::ClearInstance();
-        game::SetPlayerStore(nullptr);
-        store.reset();
         engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
     }
 
@@ -137,16 +123,10 @@ class SpaceScreenshots : public ::testing::Test {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
 
-    static content::GameContent* data;
     std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::World> world;
-    game::GameManager* manager = nullptr;
     content::MainPlanetScene scene;
     game::Funnel* funnel = nullptr;
 };
-
-content::GameContent* SpaceScreenshots::data = nullptr;
 
 TEST_F(SpaceScreenshots, TheFunnelSitsInThePictureUnderThePlanet) {
     BuildLevel(0, 3);
