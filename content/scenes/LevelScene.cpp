@@ -35,7 +35,9 @@
 #include "game/ads/AdManager.h"
 #include "game/debug/AutoplayBot.h"
 #include "game/match/ComboCounterText.h"
+#include "game/match/InGameTutorial.h"
 #include "game/match/MainScene.h"
+#include "game/menu/CoinCounter.h"
 #include "game/menu/ScreenAnchor.h"
 #include "game/planet/ColorZone.h"
 #include "game/planet/Level.h"
@@ -162,6 +164,10 @@ LevelScene LevelScene::Build(engine::World& world) {
     HudTemplates::Register(library);
     HudTutorials::Register(library);
     HudTemplates::FillIndex(game::Index::instance(), library);
+    // A coin counter placed for the level moves out of the way of the level's tutorial.
+    game::CoinCounter::sceneHasInGameTutorial = [](engine::World& w) {
+        return w.FindFirst<game::InGameTutorial>() != nullptr;
+    };
     TellTemplateKinds();
     LevelScene scene;
     scene.planet = MainPlanetScene::Build(world);
