@@ -10,9 +10,11 @@
 #include "content/templates/FunnelTemplates.h"
 #include "content/templates/GameIndex.h"
 #include "content/templates/LauncherTemplates.h"
+#include "content/templates/MenuTutorials.h"
 #include "content/templates/PlanetTemplates.h"
 #include "content/templates/SatelliteTemplates.h"
 #include "content/templates/ShieldTemplates.h"
+#include "content/templates/TakeOverTemplates.h"
 #include "content/templates/TemplateLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -147,6 +149,8 @@ game::GameManager* CreateGameManager(engine::World& world, const GameContent& co
     ShieldTemplates::Register(templates);
     BonusCoinTemplates::Register(templates);
     GameIndex::Register(templates);
+    MenuTutorials::Register(templates);
+    TakeOverTemplates::Register(templates);
     manager->bubbleTemplates = PlanetTemplates::BubbleTemplates(templates);
     manager->bubbleTemplatesLowQuality = PlanetTemplates::BubbleTemplatesLowQuality(templates);
     manager->gameConfig = content.gameConfig;

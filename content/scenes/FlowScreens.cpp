@@ -7,6 +7,7 @@
 #include "content/scenes/ScreenKit.h"
 #include "content/scenes/TakeOverScene.h"
 #include "content/scenes/TapButton.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "game/localization/LocalizationManager.h"
@@ -56,13 +57,22 @@ std::string Format(std::string_view key, std::string_view english, int value) {
 }  // namespace
 
 void BuildMenu(engine::World& world) {
-    const GameManager* manager = GameManager::Instance();
+    GameManager* manager = GameManager::Instance();
     const int next = manager ? manager->LevelCount + 1 : 1;
     BuildScreen(world, {Color(0.10f, 0.16f, 0.36f), Color(0.30f, 0.52f, 0.86f), Color(0.20f, 0.62f, 0.36f)},
                 ScreenKit::Text("$SCENE_MENU_TITLE", "Home"),
                 Format("$SCENE_MENU_LINE", "Your next level: {0}", next),
                 ScreenKit::Text("$SCENE_MENU_PLAY", "Play"),
                 [] { WithManager([](GameManager& m) { m.StartLevel(); }); });
+    // A lesson a won level left for the menu shows on this visit only, over the menu. It is taken
+    // off the game state first, so a lesson that cannot be built is reported once and not again.
+    if (manager && manager->activeMenuTutorial) {
+        const engine::Template lesson = manager->activeMenuTutorial;
+        manager->activeMenuTutorial = {};
+        if (!world.Instantiate(lesson, Vec3(0.0f, 0.0f, -2.0f)))
+            engine::Log::Warning(engine::Log::Cat("Menu: the menu tutorial '", lesson.Name(),
+                                                  "' could not be built; it is skipped."));
+    }
 }
 
 void BuildGemCreator(engine::World& world) {
