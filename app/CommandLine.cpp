@@ -23,7 +23,7 @@ std::string UsageText() {
            "       pearlfall level-info --world W (--level L | --levels A-B) [--data-dir DIR]\n"
            "       pearlfall autoplay --world W --level L [--seed S] [--unlimited]\n"
            "                          [--give Rainbow:N,Bomb:N,Propeller:N]\n"
-           "       pearlfall autoplay --levels N [--data-dir DIR] [--seed S]\n"
+           "       pearlfall autoplay --levels N [--data-dir DIR] [--seed S] [--attempts N]\n"
            "                          (a whole session from the boot scene on, until N levels are won)\n"
            "options:\n"
            "  --headless            run without a window\n"
@@ -133,6 +133,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             auto n = ParseInt(v);
             if (!n || *n < 1) return fail("--levels: '" + v + "' is not a number of levels (1 or more)");
             o.sessionLevels = *n;
+        } else if (o.command == Command::Autoplay && a == "--attempts") {
+            if (!value(v)) return fail("--attempts needs a number of attempts");
+            auto n = ParseInt(v);
+            if (!n || *n < 1) return fail("--attempts: '" + v + "' is not a number of attempts (1 or more)");
+            o.sessionAttempts = *n;
         } else if (o.command == Command::LevelInfo && a == "--build") {
             o.build = true;
         } else if (o.command == Command::Autoplay && a == "--seed") {

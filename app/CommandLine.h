@@ -35,6 +35,8 @@ struct Options {
     std::map<game::BallType, int> give;
     // autoplay: the levels a whole session plays through the scene flow (0: one level, --world/--level).
     int sessionLevels = 0;
+    // autoplay --levels: a level lost this many times in a row ends the session.
+    int sessionAttempts = 25;
     bool bot = false;  // play: the bot plays every level scene
     // play and autoplay: go straight into the level's "continue" or "won" screen (a developer's shortcut).
     std::string levelScreen;

@@ -258,7 +258,7 @@ Session::State Session::OnContinueScreen(Object& screen) {
     // No continue to be had: give up, and the level starts again.
     if (!TapNamed("GiveUpButton", &screen)) return State::Running;
     Report("out_of_balls", std::nullopt);
-    if (++_attemptsAtLevel >= kSessionMaxAttempts)
+    if (++_attemptsAtLevel >= _options.sessionAttempts)
         return Fail(engine::Log::Cat("the level at world ", _attempt.world, ", level ", _attempt.level,
                                      " was lost ", _attemptsAtLevel, " times in a row"));
     return State::Running;

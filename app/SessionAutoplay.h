@@ -14,8 +14,6 @@ namespace app {
 
 // An attempt at one level gives up after this many frames, unless --frames says otherwise.
 inline constexpr int kSessionLevelFrameLimit = 60000;
-// A level lost this many times in a row ends the session.
-inline constexpr int kSessionMaxAttempts = 25;
 // The session ends when it spends this many frames outside a level without reaching one.
 inline constexpr int kSessionStuckFrames = 60 * 120;
 

@@ -193,7 +193,7 @@ TEST_F(SessionAutoplayTest, OutOfBallsContinuesWhileItCanAndOtherwiseRetries) {
     // The third level needs more shots than it has balls before and after one free continue: it is
     // lost, again and again, until the session gives up on it (or, should a retry ever clear it, won).
     WriteSave(2, 0);
-    SessionRun lost = Run("--levels 1 " + outOfBalls + SaveArgs());
+    SessionRun lost = Run("--levels 1 --attempts 4 " + outOfBalls + SaveArgs());
     ASSERT_FALSE(lost.lines.empty()) << Diagnostics();
     const bool wonInTheEnd = lost.lines.back()["result"] == "won";
     const std::size_t lostAttempts = lost.lines.size() - (wonInTheEnd ? 1 : 0);
@@ -211,8 +211,8 @@ TEST_F(SessionAutoplayTest, OutOfBallsContinuesWhileItCanAndOtherwiseRetries) {
         EXPECT_EQ(Stored("LevelIndex"), 3);
     } else {
         EXPECT_EQ(lost.status, 1);
-        EXPECT_NE(Diagnostics().find("lost 25 times in a row"), std::string::npos) << Diagnostics();
-        EXPECT_EQ(lostAttempts, 25u);
+        EXPECT_NE(Diagnostics().find("lost 4 times in a row"), std::string::npos) << Diagnostics();
+        EXPECT_EQ(lostAttempts, 4u);
         EXPECT_EQ(Stored("LevelIndex"), 2);
     }
     // Each attempt plays from its own seed: they do not all end alike.
