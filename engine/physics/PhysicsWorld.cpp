@@ -812,6 +812,21 @@ void PhysicsWorld::TeleportBody(RigidBody& b) {
 // ---------------------------------------------------------------------------------------------------
 // The step
 
+void PhysicsWorld::PrefetchAhead(std::size_t i) const {
+    // The passes over every body wait mostly on memory: each body and its Bullet body lie apart from
+    // the next. The body a few places on is fetched now, and the Bullet body of the one nearer still.
+    constexpr std::size_t kBodyAhead = 8, kBulletAhead = 4;
+    if (i + kBodyAhead < _bodies.size()) {
+        const char* p = reinterpret_cast<const char*>(_bodies[i + kBodyAhead]);
+        for (std::size_t at = 0; at < sizeof(RigidBody); at += 64) __builtin_prefetch(p + at);
+    }
+    if (i + kBulletAhead < _bodies.size()) {
+        const char* p = reinterpret_cast<const char*>(_bodies[i + kBulletAhead]->_bt.get());
+        if (p)
+            for (std::size_t at = 0; at < sizeof(btRigidBody); at += 64) __builtin_prefetch(p + at);
+    }
+}
+
 void PhysicsWorld::FixedStep() {
     if (_shuttingDown) return;
     ++_steps;
@@ -827,7 +842,9 @@ void PhysicsWorld::FixedStep() {
     // memory traffic): the contact gate reads what is pending, then the forces go into the bodies and
     // the velocities going into the step are noted.
     BeginGates();
-    for (RigidBody* b : _bodies) {
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        PrefetchAhead(i);
+        RigidBody* b = _bodies[i];
         GateCandidate(*b, dt);
         ApplyForces(*b);
         b->_stepVelocity = FromBt(b->_bt->getLinearVelocity());
@@ -836,7 +853,10 @@ void PhysicsWorld::FixedStep() {
     SolveSwarm(dt);
     _bt->world.stepSimulation(dt, 0, dt);
     // And one after it.
-    for (RigidBody* b : _bodies) FinishStep(*b, dt);
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        PrefetchAhead(i);
+        FinishStep(*_bodies[i], dt);
+    }
     _contacts->Collect(_bt->dispatcher);
     ReportSwarmContacts();
     _contacts->Settle();

@@ -161,6 +161,7 @@ class PhysicsWorld : public System {
     // Per body, in the step's two passes over the bodies: before Bullet steps, the pending forces;
     // after it, the integration of bodies outside Bullet, the pose back into the transform, and drag.
     void ApplyForces(RigidBody& b);
+    void PrefetchAhead(std::size_t i) const;
     void FinishStep(RigidBody& b, float dt);
     void IntegrateFree(RigidBody& b, float dt);
     void PullPose(RigidBody& b);

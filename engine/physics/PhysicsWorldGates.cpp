@@ -54,19 +54,20 @@ std::size_t HashOf(uint64_t key) {
 
 using bullet::FromBt;
 
-// The cell's slot; a new one when asked to insert, else none for a cell never used.
+// The cell's slot; a new one when asked to insert, else none for a cell never used. The probes read
+// only the packed keys: most neighbour lookups find no cell, and the keys stay in cache where the
+// slots would not.
 template <class G>
 auto* Find(G& g, uint64_t key, bool insert) {
-    const std::size_t mask = g.table.size() - 1;
+    const std::size_t mask = g.keys.size() - 1;
     for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
-        auto& slot = g.table[i];
-        if (!slot.used) {
-            if (!insert) return static_cast<decltype(&slot)>(nullptr);
-            slot.used = true;
-            slot.key = key;
-            return &slot;
+        const uint64_t k = g.keys[i];
+        if (k == G::kNoKey) {
+            if (!insert) return static_cast<decltype(&g.table[i])>(nullptr);
+            g.keys[i] = key;
+            return &g.table[i];
         }
-        if (slot.key == key) return &slot;
+        if (k == key) return &g.table[i];
     }
 }
 
@@ -153,8 +154,12 @@ void PhysicsWorld::DecideGates(float dt) {
     while (want < 2 * g.spheres.size()) want *= 2;
     if (g.table.size() < want) {
         g.table.assign(want, Gates::Slot{});
+        g.keys.assign(want, Gates::kNoKey);
     } else {
-        for (int used : g.occupied) g.table[static_cast<std::size_t>(used)] = Gates::Slot{};
+        for (int used : g.occupied) {
+            g.table[static_cast<std::size_t>(used)] = Gates::Slot{};
+            g.keys[static_cast<std::size_t>(used)] = Gates::kNoKey;
+        }
     }
     g.sphereNext.assign(g.spheres.size(), -1);
     g.occupied.clear();

@@ -51,13 +51,13 @@ struct PhysicsWorld::Gates {
         Collider* collider = nullptr;
         Bounds box;  // where it may be during the step
     };
+    // The key of a slot no cell holds (cell keys leave the top bit clear).
+    static constexpr uint64_t kNoKey = ~uint64_t{0};
     struct Slot {
-        uint64_t key = 0;
         int spheres = -1;         // first sphere of the cell, then through sphereNext
         int others = -1;          // first link of the cell, then through otherLinks
         int count = 0;            // spheres in the cell
         int x = 0, y = 0, z = 0;  // the cell, once it holds a sphere
-        bool used = false;
     };
     struct Link {
         int other = -1;
@@ -73,8 +73,9 @@ struct PhysicsWorld::Gates {
     std::vector<int> bigOthers;  // too large for the cells: tested against every sphere
     std::vector<Link> otherLinks;
     std::vector<Slot> table;
-    std::vector<int> occupied;  // slots holding spheres
-    std::vector<bool> paired;   // spheres in at least one pair
+    std::vector<uint64_t> keys;  // each slot's cell, kNoKey where none
+    std::vector<int> occupied;   // slots holding spheres
+    std::vector<bool> paired;    // spheres in at least one pair
     float cellSize = 1.0f;
     LayerMask layers;    // of the spheres
     float maxReach = 0;  // the largest sphere reach
