@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -159,7 +162,10 @@ TEST_P(GpuFixture, TextIsDrawnInItsColour) {
 
 TEST_P(GpuFixture, ScreenshotFileHasNoAlphaAndTheRightSize) {
     MakeCamera(Color(0.5f, 0.5f, 0.5f, 1));
-    const auto path = std::filesystem::temp_directory_path() / "pearlfall_screenshot_test.png";
+    // A file of its own: both contexts' runs of this test may run at once.
+    const auto path =
+        std::filesystem::temp_directory_path() / ("pearlfall_screenshot_test_" + std::to_string(::getpid()) +
+                                                  "_" + (GetParam() ? "desktop" : "es") + ".png");
     std::filesystem::remove(path);
     bool written = false;
     world->GetSystem<RenderSystem>().RequestScreenshot(path.string(), [&](bool ok) { written = ok; });
