@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GiveOption.h"
+#include "app/AutoplayLine.h"
 #include "app/SessionAutoplay.h"
 #include "content/GameContent.h"
 #include "content/scenes/LevelRunReporter.h"
@@ -17,7 +17,6 @@
 #include "game/debug/AutoplayBot.h"
 #include "game/planet/ActiveBubbleManager.h"
 #include "game/planet/Level.h"
-#include "game/shooting/PropellerMissile.h"
 #include "game/state/GameManager.h"
 #include "game/state/PlayerStore.h"
 
@@ -110,30 +109,9 @@ int RunAutoplay(const Options& options, const std::string& shippedDataDir, std::
             engine::Log::Warning(
                 engine::Log::Cat("autoplay: ", level->_activeBubbleManager->GetActiveBubblesCount(),
                                  " bubbles were still in the air at the end"));
-        const game::AutoplayBot::Tally& tally = bot->tally();
-        nlohmann::ordered_json line;
-        line["world"] = worldIndex;
-        line["level"] = options.levelFirst;
-        line["result"] = ResultName(loop->outcome(), timedOut);
-        line["shots"] = tally.shots;
-        line["zonesHit"] = tally.zonesHit;
-        line["zonesFallen"] = tally.zonesFallen;
-        line["bounces"] = tally.bounces;
-        line["misses"] = tally.misses;
-        line["glassBroken"] = tally.glassBroken;
-        line["coreHits"] = tally.coreHits;
-        line["pearls"] = loop->pearls();
-        line["frames"] = frames;
-        line["maxBubblesInAir"] = tally.maxBubblesInAir;
-        nlohmann::ordered_json specialShots;
-        for (game::BallType type :
-             {game::BallType::Rainbow, game::BallType::Bomb, game::BallType::Propeller}) {
-            const auto& shots = bot->specials().specialShots;
-            const auto it = shots.find(type);
-            specialShots[GiveOption::Name(type)] = it == shots.end() ? 0 : it->second;
-        }
-        line["specialShots"] = specialShots;
-        line["missiles"] = game::PropellerMissile::launched;
+        const nlohmann::ordered_json line =
+            AutoplayLine(worldIndex, options.levelFirst, ResultName(loop->outcome(), timedOut), bot,
+                         loop->pearls(), frames);
         out << line.dump() << '\n';
         out.flush();
     }

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoplayLine.h"
 #include "app/DataPaths.h"
-#include "app/GiveOption.h"
 #include "content/GameContent.h"
 #include "content/scenes/LevelRunReporter.h"
 #include "content/scenes/LevelScene.h"
@@ -193,33 +193,8 @@ void Session::Report(const char* result, const std::optional<std::string>& next)
     const content::LevelRunReporter* run = _attempt.run.Get();
     const game::MainScene* match = _attempt.match.Get();
     const game::Level* planet = _attempt.planet.Get();
-    const game::AutoplayBot::Tally tally = bot ? bot->tally() : game::AutoplayBot::Tally{};
-    nlohmann::ordered_json line;
-    line["world"] = _attempt.world;
-    line["level"] = _attempt.level;
-    line["result"] = result;
-    line["shots"] = tally.shots;
-    line["zonesHit"] = tally.zonesHit;
-    line["zonesFallen"] = tally.zonesFallen;
-    line["bounces"] = tally.bounces;
-    line["misses"] = tally.misses;
-    line["glassBroken"] = tally.glassBroken;
-    line["coreHits"] = tally.coreHits;
-    line["pearls"] = run ? run->pearls() : 0;
-    line["frames"] = _attempt.frames;
-    line["maxBubblesInAir"] = tally.maxBubblesInAir;
-    nlohmann::ordered_json specialShots;
-    for (game::BallType type : {game::BallType::Rainbow, game::BallType::Bomb, game::BallType::Propeller}) {
-        int count = 0;
-        if (bot) {
-            const auto& shots = bot->specials().specialShots;
-            const auto it = shots.find(type);
-            count = it == shots.end() ? 0 : it->second;
-        }
-        specialShots[GiveOption::Name(type)] = count;
-    }
-    line["specialShots"] = specialShots;
-    line["missiles"] = game::PropellerMissile::launched;
+    nlohmann::ordered_json line =
+        AutoplayLine(_attempt.world, _attempt.level, result, bot, run ? run->pearls() : 0, _attempt.frames);
     line["type"] = planet && planet->LevelConfig
                        ? std::string(game::LevelConfig::LevelTypeName(planet->LevelConfig->levelType))
                        : std::string("Unknown");
