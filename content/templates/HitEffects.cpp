@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/templates/OneShotBurst.h"
 #include "content/templates/TemplateLibrary.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -38,23 +39,10 @@ std::shared_ptr<engine::Material> SmokeMaterial() {
     return m;
 }
 
-// A one-shot burst in world space.
-ParticleSystem* Burst(Object& o, const std::shared_ptr<engine::Material>& material, int count) {
-    auto* ps = o.AddComponent<ParticleSystem>();
-    ps->SetSharedMaterial(material);
-    ps->looping = false;
-    ps->playOnEnable = true;
-    ps->rateOverTime = 0.0f;
-    ps->bursts = {ParticleSystem::Burst{0.0f, count, 1, 0.01f}};
-    ps->simulationSpace = ParticleSystem::SimulationSpace::World;
-    ps->maxParticles = count;
-    return ps;
-}
-
 Object* BuildPop(World& world) {
     Object* o = world.CreateObject("PopEffect");
     // Glittering droplets thrown out in every direction...
-    ParticleSystem* drops = Burst(*o, GlowMaterial(), 18);
+    ParticleSystem* drops = OneShotBurst(*o, GlowMaterial(), 18);
     drops->duration = 0.6f;
     drops->startLifetime = {0.35f, 0.6f};
     drops->startSpeed = {3.0f, 6.5f};
@@ -68,7 +56,7 @@ Object* BuildPop(World& world) {
     drops->shape.radius = 0.2f;
     // ...around a ring of light that swells and fades.
     Object* ring = world.CreateObject("Flash", &o->GetTransform());
-    ParticleSystem* flash = Burst(*ring, GlowMaterial(), 1);
+    ParticleSystem* flash = OneShotBurst(*ring, GlowMaterial(), 1);
     flash->duration = 0.35f;
     flash->startLifetime = {0.3f, 0.3f};
     flash->startSpeed = {0.0f, 0.0f};
@@ -84,7 +72,7 @@ Object* BuildPop(World& world) {
 Object* BuildWrongHit(World& world) {
     Object* o = world.CreateObject("WrongHitEffect");
     // A dull puff that drifts a little and thins out: the ball did not match.
-    ParticleSystem* puff = Burst(*o, SmokeMaterial(), 8);
+    ParticleSystem* puff = OneShotBurst(*o, SmokeMaterial(), 8);
     puff->duration = 0.7f;
     puff->startLifetime = {0.45f, 0.7f};
     puff->startSpeed = {0.6f, 1.4f};

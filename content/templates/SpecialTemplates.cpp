@@ -5,6 +5,7 @@
 #include "content/templates/BlastLook.h"
 #include "content/templates/ElectricLineAnimation.h"
 #include "content/templates/HitEffects.h"
+#include "content/templates/OneShotBurst.h"
 #include "content/templates/PhysicsLayers.h"
 #include "content/templates/PlanetSpinner.h"
 #include "content/templates/RainbowShimmer.h"
@@ -89,14 +90,7 @@ std::shared_ptr<Material> Glossy(const char* name, const Color& color,
 // ---- small pieces ----
 
 ParticleSystem* Burst(Object& o, const std::shared_ptr<Material>& material, int count, float duration) {
-    auto* ps = o.AddComponent<ParticleSystem>();
-    ps->SetSharedMaterial(material);
-    ps->looping = false;
-    ps->playOnEnable = true;
-    ps->rateOverTime = 0.0f;
-    ps->bursts = {ParticleSystem::Burst{0.0f, count, 1, 0.01f}};
-    ps->simulationSpace = ParticleSystem::SimulationSpace::World;
-    ps->maxParticles = count;
+    ParticleSystem* ps = OneShotBurst(o, material, count);
     ps->duration = duration;
     return ps;
 }
