@@ -197,7 +197,7 @@ void BM_CoreHitCascade(benchmark::State& state) {
     Setup& s = Shared();
     std::vector<double> steps;
     game::Level* level = nullptr;
-    int bubbles = 0, maxInAir = 0, cascades = 0, inBullet = 0, touching = 0;
+    int bubbles = 0, maxInAir = 0, cascades = 0, inBullet = 0, touching = 0, bodies = 0, colliders = 0;
     for (auto _ : state) {
         if (!level || (level->IsCompleted() && FallIsOver(*level))) {
             state.PauseTiming();
@@ -221,12 +221,16 @@ void BM_CoreHitCascade(benchmark::State& state) {
         const engine::PhysicsWorld& physics = s.world->GetSystem<engine::PhysicsWorld>();
         inBullet = std::max(inBullet, physics.SimulatedObjectCount());
         touching = std::max(touching, physics.TouchingPairCount());
+        bodies = std::max(bodies, physics.BodyCount());
+        colliders = std::max(colliders, physics.ColliderCount());
     }
     if (level) {
         maxInAir = std::max(maxInAir, level->_activeBubbleManager->maxBubbles);
         s.Dispose(level);
     }
     Report(state, steps);
+    state.counters["bodies_max"] = bodies;
+    state.counters["colliders_max"] = colliders;
     state.counters["in_bullet_max"] = inBullet;
     state.counters["touching_max"] = touching;
     state.counters["bubbles"] = bubbles;

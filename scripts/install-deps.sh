@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libstb-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libmimalloc-dev
   fonts-dejavu-core clang-format xvfb xauth
 )
 

@@ -71,15 +71,29 @@ void World::Internals::CompactRegistry() {
     registryHasHoles = false;
 }
 
-std::vector<World::Internals::Entry> World::Internals::Snapshot() const {
+std::vector<World::Internals::Entry> World::Internals::Snapshot(Hook hook) const {
     std::vector<Entry> out;
     std::size_t total = 0;
     for (const auto& [order, list] : registry) total += list.size();
-    out.reserve(total);
+    out.reserve(hook == Hook::Any ? total : total / 4);
     for (const auto& [order, list] : registry)
-        for (const Entry& e : list)
-            if (e.component) out.push_back(e);
+        for (const Entry& e : list) {
+            if (!e.component) continue;
+            if ((hook == Hook::Update && e.noUpdate) || (hook == Hook::Step && e.noStep)) continue;
+            out.push_back(e);
+        }
     return out;
+}
+
+void World::Internals::MarkHookless(const Component& c, Hook hook) {
+    auto bucket = registry.find(c._order);
+    if (bucket == registry.end()) return;
+    auto& list = bucket->second;
+    auto it = std::lower_bound(list.begin(), list.end(), c._sequence,
+                               [](const Entry& e, uint64_t sequence) { return e.sequence < sequence; });
+    if (it == list.end() || it->component != &c) return;
+    if (hook == Hook::Update) it->noUpdate = true;
+    if (hook == Hook::Step) it->noStep = true;
 }
 
 void World::Internals::CompactObjects() {
@@ -643,10 +657,16 @@ void World::Frame(float unscaledDelta) {
         in.FlushStarts();
         _clock.inFixedStep = true;
         _clock.fixedTime += fixed;
-        for (const Internals::Entry& e : in.Snapshot())
-            if (Referable::Resolve(e.handle) == e.component && !e.component->_noStepHook &&
-                e.component->_started && e.component->IsActiveAndEnabled())
+        for (const Internals::Entry& e : in.Snapshot(Internals::Hook::Step)) {
+            if (Referable::Resolve(e.handle) != e.component) continue;
+            if (e.component->_noStepHook) {
+                in.MarkHookless(*e.component, Internals::Hook::Step);
+            } else if (e.component->_started && e.component->IsActiveAndEnabled()) {
                 e.component->OnPhysicsStep();
+                if (Referable::Resolve(e.handle) == e.component && e.component->_noStepHook)
+                    in.MarkHookless(*e.component, Internals::Hook::Step);
+            }
+        }
         for (System* s : systems()) s->FixedStep();
         _clock.inFixedStep = false;
         in.physicsAccumulator -= fixed;
@@ -655,10 +675,16 @@ void World::Frame(float unscaledDelta) {
     in.FlushStarts();
     for (System* s : systems()) s->Frame(FramePhase::Pointer);
 
-    for (const Internals::Entry& e : in.Snapshot())
-        if (Referable::Resolve(e.handle) == e.component && !e.component->_noUpdate && e.component->_started &&
-            e.component->IsActiveAndEnabled())
+    for (const Internals::Entry& e : in.Snapshot(Internals::Hook::Update)) {
+        if (Referable::Resolve(e.handle) != e.component) continue;
+        if (e.component->_noUpdate) {
+            in.MarkHookless(*e.component, Internals::Hook::Update);
+        } else if (e.component->_started && e.component->IsActiveAndEnabled()) {
             e.component->OnUpdate();
+            if (Referable::Resolve(e.handle) == e.component && e.component->_noUpdate)
+                in.MarkHookless(*e.component, Internals::Hook::Update);
+        }
+    }
 
     in.RunTimers();
     in.RunRoutines();

@@ -41,14 +41,23 @@ struct World::Internals {
         uint64_t sequence = 0;
         Component* component = nullptr;
         HandleId handle;
+        // Learnt the first time the hook runs its empty default: the walks for that hook skip the entry
+        // without touching the component (worlds hold tens of thousands of components that have
+        // neither, and each check would be a cache miss).
+        bool noUpdate = false;
+        bool noStep = false;
     };
+    enum class Hook { Any, Update, Step };
     std::map<int, std::vector<Entry>> registry;
     bool registryHasHoles = false;
     void Register(Component& c);
     void Unregister(const Component& c);
     void CompactRegistry();
-    // The live components in registry order (checked against their handles while walked).
-    std::vector<Entry> Snapshot() const;
+    // The live components in registry order (checked against their handles while walked); for a hook,
+    // only those not known to lack it.
+    std::vector<Entry> Snapshot(Hook hook = Hook::Any) const;
+    // Records that the component's class has no such hook of its own.
+    void MarkHookless(const Component& c, Hook hook);
 
     // --- Instantiation batches.
     int batchDepth = 0;
