@@ -161,7 +161,7 @@ void PhysicsWorld::DecideGates(float dt) {
             g.keys[static_cast<std::size_t>(used)] = Gates::kNoKey;
         }
     }
-    g.sphereNext.assign(g.spheres.size(), -1);
+    g.sphereSlot.resize(g.spheres.size());
     g.occupied.clear();
     for (std::size_t i = 0; i < g.spheres.size(); ++i) {
         const Cell c = CellOf(g.spheres[i].centre, g.cellSize);
@@ -172,9 +172,15 @@ void PhysicsWorld::DecideGates(float dt) {
             slot->z = c.z;
             g.occupied.push_back(static_cast<int>(slot - g.table.data()));
         }
-        g.sphereNext[i] = slot->spheres;
-        slot->spheres = static_cast<int>(i);
+        g.sphereSlot[i] = static_cast<int>(slot - g.table.data());
         ++slot->count;
+    }
+    // Each cell its run of places, in the order the cells were first met.
+    int place = 0;
+    for (int used : g.occupied) {
+        Gates::Slot& slot = g.table[static_cast<std::size_t>(used)];
+        slot.start = place;
+        place += slot.count;
     }
     for (std::size_t k = 0; k < g.others.size(); ++k) {
         const Cell lo = CellOf(g.others[k].box.Min() - Vec3(maxReach), g.cellSize);
@@ -196,13 +202,19 @@ void PhysicsWorld::DecideGates(float dt) {
                 }
     }
 
-    // The pair tests read only these, packed together.
+    // The pair tests read only these, packed together cell by cell; within its cell's run the sphere
+    // taken last comes first.
     g.hot.resize(g.spheres.size());
+    g.order.resize(g.spheres.size());
     for (std::size_t i = 0; i < g.spheres.size(); ++i) {
+        Gates::Slot& slot = g.table[static_cast<std::size_t>(g.sphereSlot[i])];
+        const auto at = static_cast<std::size_t>(slot.start + slot.count - 1 - slot.filled++);
         const Gates::Sphere& s = g.spheres[i];
-        g.hot[i] = {s.centre, s.radius, s.velocity, s.layer, s.meets};
+        g.hot[at] = {s.centre, s.radius, s.velocity, s.layer, s.meets};
+        g.order[at] = static_cast<int>(i);
     }
     const float closest = g.maxSpeed * dt;  // the most two spheres close in on each other in a step
+    // Two places in the cell-ordered arrays.
     auto test = [&](int i, int j) {
         const Gates::Hot& s = g.hot[static_cast<std::size_t>(i)];
         const Gates::Hot& o = g.hot[static_cast<std::size_t>(j)];
@@ -217,9 +229,10 @@ void PhysicsWorld::DecideGates(float dt) {
         if (d2 > (base + closest) * (base + closest)) return;
         const float r = base + glm::length(o.velocity - s.velocity) * (0.5f * dt);
         if (d2 > r * r) return;
+        const int a = g.order[static_cast<std::size_t>(i)], b = g.order[static_cast<std::size_t>(j)];
         Gates::Pair pair;
-        pair.a = std::min(i, j);
-        pair.b = std::max(i, j);
+        pair.a = std::min(a, b);
+        pair.b = std::max(a, b);
         g.pairs.push_back(pair);
     };
     // Each pair once: within a cell, and between a cell and the half of its neighbours that come after
@@ -229,19 +242,19 @@ void PhysicsWorld::DecideGates(float dt) {
                                             {0, 1, 0},   {0, 1, 1},  {0, 0, 1}};
     for (int cellSlot : g.occupied) {
         const Gates::Slot& cell = g.table[static_cast<std::size_t>(cellSlot)];
-        for (int i = cell.spheres; i >= 0; i = g.sphereNext[static_cast<std::size_t>(i)])
-            for (int j = g.sphereNext[static_cast<std::size_t>(i)]; j >= 0;
-                 j = g.sphereNext[static_cast<std::size_t>(j)])
-                test(i, j);
+        const int begin = cell.start, end = cell.start + cell.count;
+        for (int i = begin; i < end; ++i)
+            for (int j = i + 1; j < end; ++j) test(i, j);
         for (const auto& step : kForward) {
             const Gates::Slot* slot =
                 Find(g, KeyOf(cell.x + step[0], cell.y + step[1], cell.z + step[2]), false);
             if (!slot || slot->count == 0) continue;
-            for (int i = cell.spheres; i >= 0; i = g.sphereNext[static_cast<std::size_t>(i)])
-                for (int j = slot->spheres; j >= 0; j = g.sphereNext[static_cast<std::size_t>(j)]) test(i, j);
+            for (int i = begin; i < end; ++i)
+                for (int j = slot->start; j < slot->start + slot->count; ++j) test(i, j);
         }
         // What else may reach its spheres.
-        for (int i = cell.spheres; i >= 0; i = g.sphereNext[static_cast<std::size_t>(i)]) {
+        for (int at = begin; at < end; ++at) {
+            const int i = g.order[static_cast<std::size_t>(at)];
             Gates::Sphere& s = g.spheres[static_cast<std::size_t>(i)];
             for (int l = cell.others; l >= 0 && !s.near; l = g.otherLinks[static_cast<std::size_t>(l)].next) {
                 const Gates::Other& o =

@@ -54,7 +54,8 @@ struct PhysicsWorld::Gates {
     // The key of a slot no cell holds (cell keys leave the top bit clear).
     static constexpr uint64_t kNoKey = ~uint64_t{0};
     struct Slot {
-        int spheres = -1;         // first sphere of the cell, then through sphereNext
+        int start = 0;            // its spheres' first place in the cell-ordered arrays
+        int filled = 0;           // of its count, placed so far
         int others = -1;          // first link of the cell, then through otherLinks
         int count = 0;            // spheres in the cell
         int x = 0, y = 0, z = 0;  // the cell, once it holds a sphere
@@ -65,10 +66,14 @@ struct PhysicsWorld::Gates {
     };
 
     std::vector<Sphere> spheres;
+    // Cell by cell, each cell's spheres together (last taken first): what the pair tests read, and
+    // which sphere each place holds. The tests walk neighbouring cells' runs instead of chasing
+    // spheres scattered through the list.
     std::vector<Hot> hot;
+    std::vector<int> order;
+    std::vector<int> sphereSlot;  // each sphere's cell slot
     std::vector<Pair> pairs;
     std::vector<int> swarm;  // spheres resolved by the gate's own solver this step
-    std::vector<int> sphereNext;
     std::vector<Other> others;
     std::vector<int> bigOthers;  // too large for the cells: tested against every sphere
     std::vector<Link> otherLinks;
@@ -86,7 +91,6 @@ struct PhysicsWorld::Gates {
         spheres.clear();
         pairs.clear();
         swarm.clear();
-        sphereNext.clear();
         others.clear();
         bigOthers.clear();
         otherLinks.clear();
