@@ -362,6 +362,7 @@ void World::Internals::TearDownTrees(const std::vector<Object*>& roots) {
             objectsHaveHoles = true;
         }
     }
+    world._freedObjects += nodes.size();
     for (Object* o : nodes) delete o;
 }
 

@@ -114,6 +114,9 @@ class World {
     Object* FindByTag(std::string_view tag) const;
     std::vector<Object*> FindAllByTag(std::string_view tag) const;
     std::size_t ObjectCount() const;
+    // Scene objects freed so far. Objects are freed only where destroys are carried out (the end of a
+    // frame, a scene change, shutdown): while this stays the same, no reference to one has gone stale.
+    uint64_t FreedObjectCount() const { return _freedObjects; }
 
     // Scenes, by name. Loading replaces the current scene at the end of the frame.
     void RegisterScene(std::string name, SceneBuilder builder);
@@ -192,6 +195,7 @@ class World {
     std::unique_ptr<Internals> _internals;
     bool _paused = false;
     bool _shutDown = false;
+    uint64_t _freedObjects = 0;
     bool _quitRequested = false;
     World* _previous = nullptr;
 };

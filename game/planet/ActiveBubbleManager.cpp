@@ -100,6 +100,14 @@ void ActiveBubbleManager::ForgetLayer(const SphereLayer& layer) {
 
 void ActiveBubbleManager::PurgeGone(bool lookForDestroyed) {
     const int frame = engine::Time::FrameCount();
+    // A scene object destroyed since the last look is found only once it has been freed: while the
+    // world has freed nothing new (the many calls within one frame), there is nothing to look for.
+    if (lookForDestroyed && engine::World::HasCurrent()) {
+        const engine::World& world = engine::World::Current();
+        if (&world == _lookedIn && world.FreedObjectCount() == _freedAtLastLook) lookForDestroyed = false;
+        _lookedIn = &world;
+        _freedAtLastLook = world.FreedObjectCount();
+    }
     const bool dropVanished = _goneListed > 0 && _goneSince < frame;
     if (!dropVanished && !lookForDestroyed) return;
     _goneSince = frame;  // those that stay vanished in this frame

@@ -115,8 +115,10 @@ class ActiveBubbleManager : public std::enable_shared_from_this<ActiveBubbleMana
     double _armedDue = 0;
     bool _running = false;
     engine::Ref<engine::Referable> _owner;
-    int _goneListed = 0;  // listed bubbles with a _goneFrame
-    int _goneSince = 0;   // the earliest of their frames
+    const engine::World* _lookedIn = nullptr;  // the world last looked in,
+    uint64_t _freedAtLastLook = 0;             // and its freed-object count then
+    int _goneListed = 0;                       // listed bubbles with a _goneFrame
+    int _goneSince = 0;                        // the earliest of their frames
     engine::Ref<engine::Object> _staging;
     struct ColorMaterialEntry {
         const engine::Material* base = nullptr;
