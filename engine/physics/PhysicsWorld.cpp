@@ -868,9 +868,30 @@ void PhysicsWorld::SyncTransforms() {
     FlushBodies();
 }
 
+namespace {
+
+// The sync's passes read, of each body and collider, the component and then its object's transform:
+// two dependent misses per entry. The component some places on is fetched now, and the transform of
+// one nearer, whose component has arrived by then.
+template <class T>
+void PrefetchChain(const std::vector<T*>& list, std::size_t i) {
+    constexpr std::size_t kComponentAhead = 16, kTransformAhead = 8;
+    if (i + kComponentAhead < list.size()) __builtin_prefetch(list[i + kComponentAhead]);
+    if (i + kTransformAhead < list.size()) {
+        const Transform& t = list[i + kTransformAhead]->GetTransform();
+        __builtin_prefetch(&t.hasChanged);
+        // The object's layer lies just past its transform.
+        __builtin_prefetch(reinterpret_cast<const char*>(&t) + sizeof(Transform));
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::SyncPoses() {
     _synced.clear();
-    for (RigidBody* b : _bodies) {
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        PrefetchChain(_bodies, i);
+        RigidBody* b = _bodies[i];
         Transform& t = b->GetTransform();
         if (!t.hasChanged) continue;
         _synced.push_back(&t);
@@ -893,6 +914,7 @@ void PhysicsWorld::SyncPoses() {
         if (b->_inBullet) _bt->world.updateSingleAabb(&bt);
     }
     for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        PrefetchChain(_colliders, i);
         Collider* c = _colliders[i];
         if (c->GetObject().Layer() != c->_layer) ColliderLayerChanged(*c);
         Transform& t = c->GetTransform();

@@ -61,13 +61,24 @@ template <class G>
 auto* Find(G& g, uint64_t key, bool insert) {
     const std::size_t mask = g.keys.size() - 1;
     for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
-        const uint64_t k = g.keys[i];
+        const uint64_t k = g.keys[i].cell;
         if (k == G::kNoKey) {
             if (!insert) return static_cast<decltype(&g.table[i])>(nullptr);
-            g.keys[i] = key;
+            g.keys[i].cell = key;
             return &g.table[i];
         }
         if (k == key) return &g.table[i];
+    }
+}
+
+// The cell's key and run, without touching its slot; none for a cell never used.
+template <class G>
+const auto* FindRun(const G& g, uint64_t key) {
+    const std::size_t mask = g.keys.size() - 1;
+    for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
+        const auto& k = g.keys[i];
+        if (k.cell == key) return &k;
+        if (k.cell == G::kNoKey) return static_cast<decltype(&k)>(nullptr);
     }
 }
 
@@ -154,11 +165,11 @@ void PhysicsWorld::DecideGates(float dt) {
     while (want < 2 * g.spheres.size()) want *= 2;
     if (g.table.size() < want) {
         g.table.assign(want, Gates::Slot{});
-        g.keys.assign(want, Gates::kNoKey);
+        g.keys.assign(want, Gates::Key{});
     } else {
         for (int used : g.occupied) {
             g.table[static_cast<std::size_t>(used)] = Gates::Slot{};
-            g.keys[static_cast<std::size_t>(used)] = Gates::kNoKey;
+            g.keys[static_cast<std::size_t>(used)] = Gates::Key{};
         }
     }
     g.sphereSlot.resize(g.spheres.size());
@@ -166,21 +177,23 @@ void PhysicsWorld::DecideGates(float dt) {
     for (std::size_t i = 0; i < g.spheres.size(); ++i) {
         const Cell c = CellOf(g.spheres[i].centre, g.cellSize);
         Gates::Slot* slot = Find(g, KeyOf(c.x, c.y, c.z), true);
-        if (slot->count == 0) {
+        const auto index = static_cast<std::size_t>(slot - g.table.data());
+        Gates::Key& run = g.keys[index];
+        if (run.count == 0) {
             slot->x = c.x;
             slot->y = c.y;
             slot->z = c.z;
-            g.occupied.push_back(static_cast<int>(slot - g.table.data()));
+            g.occupied.push_back(static_cast<int>(index));
         }
-        g.sphereSlot[i] = static_cast<int>(slot - g.table.data());
-        ++slot->count;
+        g.sphereSlot[i] = static_cast<int>(index);
+        ++run.count;
     }
     // Each cell its run of places, in the order the cells were first met.
     int place = 0;
     for (int used : g.occupied) {
-        Gates::Slot& slot = g.table[static_cast<std::size_t>(used)];
-        slot.start = place;
-        place += slot.count;
+        Gates::Key& run = g.keys[static_cast<std::size_t>(used)];
+        run.start = place;
+        place += run.count;
     }
     for (std::size_t k = 0; k < g.others.size(); ++k) {
         const Cell lo = CellOf(g.others[k].box.Min() - Vec3(maxReach), g.cellSize);
@@ -207,8 +220,9 @@ void PhysicsWorld::DecideGates(float dt) {
     g.hot.resize(g.spheres.size());
     g.order.resize(g.spheres.size());
     for (std::size_t i = 0; i < g.spheres.size(); ++i) {
-        Gates::Slot& slot = g.table[static_cast<std::size_t>(g.sphereSlot[i])];
-        const auto at = static_cast<std::size_t>(slot.start + slot.count - 1 - slot.filled++);
+        const auto index = static_cast<std::size_t>(g.sphereSlot[i]);
+        const Gates::Key& run = g.keys[index];
+        const auto at = static_cast<std::size_t>(run.start + run.count - 1 - g.table[index].filled++);
         const Gates::Sphere& s = g.spheres[i];
         g.hot[at] = {s.centre, s.radius, s.velocity, s.layer, s.meets};
         g.order[at] = static_cast<int>(i);
@@ -242,15 +256,17 @@ void PhysicsWorld::DecideGates(float dt) {
                                             {0, 1, 0},   {0, 1, 1},  {0, 0, 1}};
     for (int cellSlot : g.occupied) {
         const Gates::Slot& cell = g.table[static_cast<std::size_t>(cellSlot)];
-        const int begin = cell.start, end = cell.start + cell.count;
+        const Gates::Key& run = g.keys[static_cast<std::size_t>(cellSlot)];
+        const int begin = run.start, end = run.start + run.count;
         for (int i = begin; i < end; ++i)
             for (int j = i + 1; j < end; ++j) test(i, j);
         for (const auto& step : kForward) {
-            const Gates::Slot* slot =
-                Find(g, KeyOf(cell.x + step[0], cell.y + step[1], cell.z + step[2]), false);
-            if (!slot || slot->count == 0) continue;
+            const Gates::Key* neighbour =
+                FindRun(g, KeyOf(cell.x + step[0], cell.y + step[1], cell.z + step[2]));
+            if (!neighbour || neighbour->count == 0) continue;
+            const int neighbourEnd = neighbour->start + neighbour->count;
             for (int i = begin; i < end; ++i)
-                for (int j = slot->start; j < slot->start + slot->count; ++j) test(i, j);
+                for (int j = neighbour->start; j < neighbourEnd; ++j) test(i, j);
         }
         // What else may reach its spheres.
         for (int at = begin; at < end; ++at) {
@@ -297,6 +313,8 @@ void PhysicsWorld::DecideGates(float dt) {
         paired[static_cast<std::size_t>(p.a)] = paired[static_cast<std::size_t>(p.b)] = true;
 
     for (std::size_t i = 0; i < g.spheres.size(); ++i) {
+        // The bodies lie apart: the one a few places on is fetched now.
+        if (i + 8 < g.spheres.size()) __builtin_prefetch(&g.spheres[i + 8].body->_gateIndex, 1);
         Gates::Sphere& s = g.spheres[i];
         RigidBody& b = *s.body;
         b._gateIndex = -1;

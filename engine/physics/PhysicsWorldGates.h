@@ -53,11 +53,16 @@ struct PhysicsWorld::Gates {
     };
     // The key of a slot no cell holds (cell keys leave the top bit clear).
     static constexpr uint64_t kNoKey = ~uint64_t{0};
+    // A slot's cell and its run of spheres, packed apart from the rest of the slot: the neighbour
+    // lookups read only these.
+    struct Key {
+        uint64_t cell = kNoKey;
+        int start = 0;  // its spheres' first place in the cell-ordered arrays
+        int count = 0;  // spheres in the cell
+    };
     struct Slot {
-        int start = 0;            // its spheres' first place in the cell-ordered arrays
         int filled = 0;           // of its count, placed so far
         int others = -1;          // first link of the cell, then through otherLinks
-        int count = 0;            // spheres in the cell
         int x = 0, y = 0, z = 0;  // the cell, once it holds a sphere
     };
     struct Link {
@@ -78,9 +83,9 @@ struct PhysicsWorld::Gates {
     std::vector<int> bigOthers;  // too large for the cells: tested against every sphere
     std::vector<Link> otherLinks;
     std::vector<Slot> table;
-    std::vector<uint64_t> keys;  // each slot's cell, kNoKey where none
-    std::vector<int> occupied;   // slots holding spheres
-    std::vector<bool> paired;    // spheres in at least one pair
+    std::vector<Key> keys;      // each slot's cell (kNoKey where none) and run
+    std::vector<int> occupied;  // slots holding spheres
+    std::vector<bool> paired;   // spheres in at least one pair
     float cellSize = 1.0f;
     LayerMask layers;    // of the spheres
     float maxReach = 0;  // the largest sphere reach
