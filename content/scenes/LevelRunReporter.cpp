@@ -37,7 +37,10 @@ void LevelRunReporter::OnUpdate() {
     if (!l || !l->LevelConfig) return;
     _applied = true;
     if (unlimitedBalls) l->LevelConfig->balls = 0;
-    if (hasPlaySeed && shooter) shooter->playSeed = playSeed;
+    if (hasPlaySeed) {
+        if (shooter) shooter->playSeed = playSeed;
+        l->RedrawSatelliteShots(playSeed);
+    }
 }
 
 void LevelRunReporter::OnStart() {

@@ -181,12 +181,26 @@ void Level::PrepareCoreActivation(int zones) {
 }
 
 void Level::DrawSatelliteShots(int zones) {
-    satelliteShots.clear();
+    _satelliteZones = zones;
     engine::Log::Info(Cat("satInLevel:", LevelConfig->satellitesInLevel));
-    const int last = LastSatelliteShot(zones);
     // Not the level generator: the shots differ from play to play.
     std::random_device device;
     engine::RandomGenerator random(static_cast<int>(device() & 0x7FFFFFFF));
+    DrawSatelliteShots(random);
+}
+
+void Level::RedrawSatelliteShots(int playSeed) {
+    if (!LevelConfig) return;
+    // Apart from the play's own draws, which start from the seed itself.
+    constexpr uint32_t kSatelliteSeedOffset = 104729;
+    engine::RandomGenerator random(
+        static_cast<int>((static_cast<uint32_t>(playSeed) + kSatelliteSeedOffset) & 0x7FFFFFFF));
+    DrawSatelliteShots(random);
+}
+
+void Level::DrawSatelliteShots(engine::RandomGenerator& random) {
+    satelliteShots.clear();
+    const int last = LastSatelliteShot(_satelliteZones);
     for (int i = 0; i < LevelConfig->satellitesInLevel; ++i) {
         const int shot = random.Int(1, last + 1);
         engine::Log::Info(Cat("SHOTS:", shot));

@@ -23,6 +23,10 @@
 #include "engine/tween/Sequence.h"
 #include "game/config/LevelConfig.h"
 
+namespace engine {
+class RandomGenerator;
+}  // namespace engine
+
 namespace game {
 
 class ActiveBubbleManager;
@@ -52,6 +56,9 @@ class Level : public engine::Component {
     engine::Ref<engine::Object> bubbleContainer;  // parent of falling bubbles
     game::Core* Core() const;
     std::vector<int> satelliteShots;  // shot numbers at which a satellite comes in, ascending
+    // The satellite shots are drawn anew for every play; a run that replays a seed (the bot's) draws
+    // them from it instead, before the first shot, so that it sees the same ones every time.
+    void RedrawSatelliteShots(int playSeed);
     bool IsCompleted() const { return _isCompleted; }
     int NumberOfBubbles() const { return _numberOfBubbles; }
     // The outermost layer not yet cleared; 0 once all are.
@@ -129,6 +136,7 @@ class Level : public engine::Component {
     void ChooseColors();
     void PrepareCoreActivation(int zones);
     void DrawSatelliteShots(int zones);
+    void DrawSatelliteShots(engine::RandomGenerator& random);
     void PlacePropellers(int zones);
     void CoverRockZones();
 
@@ -137,6 +145,7 @@ class Level : public engine::Component {
     engine::TimerHandle _occlusionTimer;
     engine::Sequence _intro;
     double _buildSeconds = 0.0;
+    int _satelliteZones = 0;  // the zone count the satellite shots were drawn for
     int _numberOfBubbles = 0;
     float _radius = 0.0f;
     bool _isCompleted = false;

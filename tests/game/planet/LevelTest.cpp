@@ -3,6 +3,10 @@
 // the intro and the rotation, and that the shared configuration is never written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "PlanetTestSupport.h"
 #include "engine/tween/Tweens.h"
 #include "game/planet/LevelBuildReport.h"
@@ -270,6 +274,28 @@ TEST_F(LevelTest, PreparesTheNumbersTheMatchNeeds) {
             if (zone->GetCenterBubble()->IsPropeller()) ++expected;
     EXPECT_EQ(level->propellerCount, static_cast<int>(std::floor(zones * 1.5)) <= 6 ? 0 : expected);
     EXPECT_EQ(level->Core()->GetTransform().Parent(), nullptr) << "the core does not turn with the planet";
+}
+
+TEST_F(LevelTest, ASeededPlayRedrawsTheSameSatelliteShotsEveryTime) {
+    auto c = HandMade(2, 5, 31);
+    c->satellitesInLevel = 6;
+    config->worlds[0].overrideLevels = {c};
+    manager->LevelIndex = 0;
+    Level* level = MakeLevel();
+    const int last = Level::LastSatelliteShot(level->CalculateMinimumNumberOfBallsNeededToFinish());
+    level->RedrawSatelliteShots(12345);
+    const std::vector<int> first = level->satelliteShots;
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    for (int shot : first) {
+        EXPECT_GE(shot, 1);
+        EXPECT_LE(shot, last);
+    }
+    level->RedrawSatelliteShots(12345);
+    EXPECT_EQ(level->satelliteShots, first);
+    // Seeds near the top of the range wrap instead of overflowing.
+    level->RedrawSatelliteShots(std::numeric_limits<int>::max());
+    EXPECT_EQ(level->satelliteShots.size(), 6u);
 }
 
 TEST_F(LevelTest, TheCoreWaitsHiddenAtThePlanetsCentre) {
