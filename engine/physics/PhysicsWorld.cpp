@@ -821,9 +821,24 @@ void PhysicsWorld::PrefetchAhead(std::size_t i) const {
         for (std::size_t at = 0; at < sizeof(RigidBody); at += 64) __builtin_prefetch(p + at);
     }
     if (i + kBulletAhead < _bodies.size()) {
-        const char* p = reinterpret_cast<const char*>(_bodies[i + kBulletAhead]->_bt.get());
+        const RigidBody& b = *_bodies[i + kBulletAhead];
+        const char* p = reinterpret_cast<const char*>(b._bt.get());
         if (p)
             for (std::size_t at = 0; at < sizeof(btRigidBody); at += 64) __builtin_prefetch(p + at);
+        // Its object's transform, and the list of its parts (its own allocation).
+        __builtin_prefetch(&b.GetTransform().hasChanged);
+        if (!b._parts.empty()) __builtin_prefetch(b._parts.data());
+    }
+    // And the first part of the one nearer still (a single sphere, for most moving bodies): the list
+    // fetched above has arrived by now.
+    constexpr std::size_t kPartAhead = 2;
+    if (i + kPartAhead < _bodies.size()) {
+        const RigidBody& b = *_bodies[i + kPartAhead];
+        if (!b._parts.empty()) {
+            const char* p = reinterpret_cast<const char*>(b._parts.front());
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + 64);
+        }
     }
 }
 
