@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/DataPaths.h"
+#include "app/FontWarmUp.h"
 #include "content/GameContent.h"
 #include "content/scenes/AdBreakScene.h"
 #include "content/scenes/LevelScene.h"
@@ -14,13 +16,17 @@
 #include "engine/audio/SoundBankPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/AudioDriverHold.h"
 #include "engine/platform/GameLoop.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenTransition.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/ads/AdManager.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/shooting/BallShooter.h"
 #include "game/state/GameManager.h"
 #include "game/state/Loader.h"
@@ -65,14 +71,35 @@ struct StartupTimes {
     }
 };
 
+// What the first frame writes: the texts of the scene's active text objects in the default font.
+std::vector<std::string> FirstTexts(const engine::World& world) {
+    std::vector<std::string> texts;
+    for (const engine::TextRenderer* t : world.FindAll<engine::TextRenderer>())
+        if (!t->font) texts.push_back(t->text);
+    return texts;
+}
+
+// What the screens after the first one will write: numbers, and the texts of the player's language.
+std::vector<std::string> LaterTexts(const game::GameManager* manager) {
+    std::vector<std::string> texts{"0123456789"};
+    const game::LocalizationManager* locale = manager ? manager->LocalizationManager.get() : nullptr;
+    if (const game::LocalizationData* table = locale ? locale->Data() : nullptr)
+        for (const auto& [key, cells] : table->GetEntries()) texts.push_back(locale->GetText(key));
+    return texts;
+}
+
 // The game's sound: a mixer on the audio device (silence when there is none) and the synthesised bank
 // the feedback steps play from.
 struct GameAudio {
+    // SDL's audio stays up for the whole session; declared first, so it is let go after the mixer.
+    std::optional<engine::AudioDriverHold> driver;
     engine::AudioMixer mixer;
     engine::SoundBank bank{mixer.SampleRate()};
     std::unique_ptr<engine::SoundBankPlayer> player;
 
     void Start() {
+        if (player) return;
+        driver.emplace();
         mixer.Open();
         bank.PreloadInBackground();
         player = std::make_unique<engine::SoundBankPlayer>(mixer, bank);
@@ -118,10 +145,11 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
                                         : std::filesystem::path(PlayerDataDirectory(options.dataDir)));
 
     GameAudio audio;
-    if (!options.headless && options.screenshot.empty()) {
-        audio.Start();
-        content::AdBreakScene::stopAndFreeAllSounds = [&audio] { audio.player->StopAndFreeAll(); };
-    }
+    const bool withSound = !options.headless && options.screenshot.empty();
+    if (withSound)
+        content::AdBreakScene::stopAndFreeAllSounds = [&audio] {
+            if (audio.player) audio.player->StopAndFreeAll();
+        };
 
     int status = 0;
     {
@@ -157,6 +185,11 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
             if (auto* ads = world.FindFirst<Kettlewick::AdManager>(true)) ads->Init();
             world.LoadSceneNow(next);
         }
+        // The boot scene plays no sound: the mixer opens, and the sound bank starts synthesising on its
+        // thread, once the boot scene's first frame is up, so neither holds back the first picture. A
+        // scene opened directly may play sound in its first frame, so it gets it before.
+        const bool soundAfterFirstFrame = next.empty() || next == content::kBootScene;
+        if (withSound && !soundAfterFirstFrame) audio.Start();
 
         StartupTimes startup;
         auto afterFrame = [&](int frame) {
@@ -165,6 +198,7 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
                     "%s\n",
                     world.GetSystem<engine::RenderSystem>().LastFrameStats().ToJsonLine(frame).c_str());
             if (options.startupTimes) startup.AfterFrame(world);
+            if (withSound && frame == 1) audio.Start();
         };
         const bool perFrame = options.stats || options.startupTimes;
         if (options.headless) {
@@ -178,7 +212,12 @@ int RunGame(const Options& options, const std::string& shippedDataDir) {
             engine::LoopOptions loop;
             loop.frames = options.frames;
             loop.screenshotPath = options.screenshot;
-            if (perFrame) loop.afterFrame = afterFrame;
+            loop.afterFrame = afterFrame;
+            // The glyphs are made while the window and its graphics context open, which keeps this
+            // thread in the driver meanwhile; the first frame takes the font back.
+            FontWarmUp glyphs([] { return engine::Font::Default(); }, FirstTexts(world),
+                              LaterTexts(world.FindFirst<game::GameManager>()));
+            loop.beforeFirstFrame = [&glyphs] { glyphs.Finish(); };
             status = engine::GameLoop::RunInWindow(world, window, loop);
         }
         if (options.startupTimes) startup.Print();

@@ -38,6 +38,7 @@ void SleepUntil(double deadline) {
 
 LoopResult GameLoop::Run(World& world, Window& window, const LoopOptions& options) {
     LoopResult result;
+    if (options.beforeFirstFrame) options.beforeFirstFrame();
     QuitSignals::Install();
     SdlSystem system;
     const bool installSystem = Services::Installed<ISystem>() == nullptr;

@@ -20,6 +20,9 @@ struct LoopOptions {
     std::string screenshotPath;
     // Fixed 1/60 s steps, no sleeping (on for screenshots whatever is set here).
     bool fixedTimeStep = false;
+    // Called once the window is open, just before the first frame: where work begun on another thread
+    // while the window opened is waited for.
+    std::function<void()> beforeFirstFrame;
     // Called after every frame with the number of frames run so far (statistics lines, tests).
     std::function<void(int framesRun)> afterFrame;
 };

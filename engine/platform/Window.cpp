@@ -100,7 +100,18 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
             if (o.samples > 0) requests.push_back({es, o.samples});
             requests.push_back({es, 0});
         }
+        // The GL library is loaded before the first window, with that request's kind of context but
+        // without multisampling. Loading it opens a throwaway context to read the driver's extensions,
+        // made with whatever is asked for at that moment, and a multisampled throwaway context can cost
+        // a software driver as much as the real one. Once the first request has failed the library is
+        // let go again, so each later request loads it afresh for its own kind of context.
+        RequestContext({requests.front().es, 0});
+        w->_glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
         for (const ContextRequest& r : requests) {
+            if (&r != &requests.front() && w->_glLibraryHeld) {
+                SDL_GL_UnloadLibrary();
+                w->_glLibraryHeld = false;
+            }
             RequestContext(r);
             w->_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           o.width, o.height, flags);
@@ -160,6 +171,7 @@ Window::~Window() {
     _device.reset();  // frees GPU objects while the context still exists
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
+    if (_glLibraryHeld) SDL_GL_UnloadLibrary();
     if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -63,6 +63,7 @@ class Window {
     std::string _driver;
     bool _offscreen = false;
     bool _videoInitialised = false;
+    bool _glLibraryHeld = false;  // loaded by Create ahead of the first window, released on destruction
     int _samples = 0;
     int _width = 0, _height = 0, _drawableWidth = 0, _drawableHeight = 0;
 };

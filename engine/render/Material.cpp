@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -7,9 +8,10 @@
 namespace engine {
 namespace {
 
+// Materials may be made on a loading thread while the game thread makes its own.
 uint64_t NextMaterialId() {
-    static uint64_t next = 1;
-    return next++;
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 ShaderKind KindOrUnlit(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <stb_image_resize.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -15,9 +16,10 @@ namespace {
 
 constexpr int kMaxSize = 8192;
 
+// Textures may be made on a loading thread while the game thread makes its own.
 uint64_t NextTextureId() {
-    static uint64_t next = 1;
-    return next++;
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint8_t ToByte(float v) {

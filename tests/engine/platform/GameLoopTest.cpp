@@ -54,12 +54,16 @@ TEST(GameLoop, RunsTheFramesThenShutsTheWorldDownAsAQuit) {
     o.fixedTimeStep = true;
     std::vector<int> after;
     o.afterFrame = [&](int n) { after.push_back(n); };
+    // Work begun while the window opened is waited for before anything of the first frame runs.
+    std::vector<int> updatesBeforeFirstFrame;
+    o.beforeFirstFrame = [&] { updatesBeforeFirstFrame.push_back(updates); };
     const LoopResult r = GameLoop::Run(world, *window, o);
     EXPECT_EQ(r.framesRun, 5);
     EXPECT_FALSE(r.interrupted);
     EXPECT_TRUE(world.IsShutDown());
     EXPECT_EQ(updates, 5);
     EXPECT_EQ(after, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(updatesBeforeFirstFrame, (std::vector<int>{0})) << "once, before the first update";
     EXPECT_FALSE(Services::Display().GraphicsDeviceName().empty()) << "the GPU reported its name";
     EXPECT_EQ(Screen::Width(), window->DrawableWidth());
     EXPECT_EQ(world.GetSystem<RenderSystem>().Device().HasGpu(), false) << "the window's device is released";
