@@ -50,14 +50,18 @@ void World::Internals::Register(Component& c) {
     registry[c._order].push_back({c._sequence, &c, c.Handle()});
 }
 
-void World::Internals::Unregister(const Component& c) {
+World::Internals::Entry* World::Internals::EntryOf(const Component& c) {
     auto bucket = registry.find(c._order);
-    if (bucket == registry.end()) return;
+    if (bucket == registry.end()) return nullptr;
     auto& list = bucket->second;
     auto it = std::lower_bound(list.begin(), list.end(), c._sequence,
                                [](const Entry& e, uint64_t sequence) { return e.sequence < sequence; });
-    if (it != list.end() && it->component == &c) {
-        it->component = nullptr;
+    return it != list.end() && it->component == &c ? &*it : nullptr;
+}
+
+void World::Internals::Unregister(const Component& c) {
+    if (Entry* e = EntryOf(c)) {
+        e->component = nullptr;
         registryHasHoles = true;
     }
 }
@@ -85,15 +89,25 @@ std::vector<World::Internals::Entry> World::Internals::Snapshot(Hook hook) const
     return out;
 }
 
-void World::Internals::MarkHookless(const Component& c, Hook hook) {
-    auto bucket = registry.find(c._order);
-    if (bucket == registry.end()) return;
-    auto& list = bucket->second;
-    auto it = std::lower_bound(list.begin(), list.end(), c._sequence,
-                               [](const Entry& e, uint64_t sequence) { return e.sequence < sequence; });
-    if (it == list.end() || it->component != &c) return;
-    if (hook == Hook::Update) it->noUpdate = true;
-    if (hook == Hook::Step) it->noStep = true;
+void World::Internals::RunHook(Hook hook) {
+    const bool step = hook == Hook::Step;
+    // Whether the component's class turned out to have no such hook of its own (its empty default ran).
+    const auto hookless = [step](const Component& c) { return step ? c._noStepHook : c._noUpdate; };
+    const auto learn = [&](const Component& c) {
+        if (Entry* e = EntryOf(c)) (step ? e->noStep : e->noUpdate) = true;
+    };
+    for (const Entry& e : Snapshot(hook)) {
+        if (Referable::Resolve(e.handle) != e.component) continue;
+        if (hookless(*e.component)) {
+            learn(*e.component);
+        } else if (e.component->_started && e.component->IsActiveAndEnabled()) {
+            if (step)
+                e.component->OnPhysicsStep();
+            else
+                e.component->OnUpdate();
+            if (Referable::Resolve(e.handle) == e.component && hookless(*e.component)) learn(*e.component);
+        }
+    }
 }
 
 void World::Internals::CompactObjects() {
@@ -658,16 +672,7 @@ void World::Frame(float unscaledDelta) {
         in.FlushStarts();
         _clock.inFixedStep = true;
         _clock.fixedTime += fixed;
-        for (const Internals::Entry& e : in.Snapshot(Internals::Hook::Step)) {
-            if (Referable::Resolve(e.handle) != e.component) continue;
-            if (e.component->_noStepHook) {
-                in.MarkHookless(*e.component, Internals::Hook::Step);
-            } else if (e.component->_started && e.component->IsActiveAndEnabled()) {
-                e.component->OnPhysicsStep();
-                if (Referable::Resolve(e.handle) == e.component && e.component->_noStepHook)
-                    in.MarkHookless(*e.component, Internals::Hook::Step);
-            }
-        }
+        in.RunHook(Internals::Hook::Step);
         for (System* s : systems()) s->FixedStep();
         _clock.inFixedStep = false;
         in.physicsAccumulator -= fixed;
@@ -676,16 +681,7 @@ void World::Frame(float unscaledDelta) {
     in.FlushStarts();
     for (System* s : systems()) s->Frame(FramePhase::Pointer);
 
-    for (const Internals::Entry& e : in.Snapshot(Internals::Hook::Update)) {
-        if (Referable::Resolve(e.handle) != e.component) continue;
-        if (e.component->_noUpdate) {
-            in.MarkHookless(*e.component, Internals::Hook::Update);
-        } else if (e.component->_started && e.component->IsActiveAndEnabled()) {
-            e.component->OnUpdate();
-            if (Referable::Resolve(e.handle) == e.component && e.component->_noUpdate)
-                in.MarkHookless(*e.component, Internals::Hook::Update);
-        }
-    }
+    in.RunHook(Internals::Hook::Update);
 
     in.RunTimers();
     in.RunRoutines();

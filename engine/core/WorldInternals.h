@@ -56,8 +56,11 @@ struct World::Internals {
     // The live components in registry order (checked against their handles while walked); for a hook,
     // only those not known to lack it.
     std::vector<Entry> Snapshot(Hook hook = Hook::Any) const;
-    // Records that the component's class has no such hook of its own.
-    void MarkHookless(const Component& c, Hook hook);
+    // The component's entry, if it is registered.
+    Entry* EntryOf(const Component& c);
+    // Every started, active and enabled component's OnUpdate or OnPhysicsStep, in registry order;
+    // entries whose class turns out to have no such hook are marked and skipped from then on.
+    void RunHook(Hook hook);
 
     // --- Instantiation batches.
     int batchDepth = 0;

@@ -54,31 +54,20 @@ std::size_t HashOf(uint64_t key) {
 
 using bullet::FromBt;
 
-// The cell's slot; a new one when asked to insert, else none for a cell never used. The probes read
-// only the packed keys: most neighbour lookups find no cell, and the keys stay in cache where the
+// The cell's slot index; a new one when asked to insert, else -1 for a cell never used. The probes
+// read only the packed keys: most neighbour lookups find no cell, and the keys stay in cache where the
 // slots would not.
 template <class G>
-auto* Find(G& g, uint64_t key, bool insert) {
+std::ptrdiff_t Find(G& g, uint64_t key, bool insert) {
     const std::size_t mask = g.keys.size() - 1;
     for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
         const uint64_t k = g.keys[i].cell;
         if (k == G::kNoKey) {
-            if (!insert) return static_cast<decltype(&g.table[i])>(nullptr);
+            if (!insert) return -1;
             g.keys[i].cell = key;
-            return &g.table[i];
+            return static_cast<std::ptrdiff_t>(i);
         }
-        if (k == key) return &g.table[i];
-    }
-}
-
-// The cell's key and run, without touching its slot; none for a cell never used.
-template <class G>
-const auto* FindRun(const G& g, uint64_t key) {
-    const std::size_t mask = g.keys.size() - 1;
-    for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
-        const auto& k = g.keys[i];
-        if (k.cell == key) return &k;
-        if (k.cell == G::kNoKey) return static_cast<decltype(&k)>(nullptr);
+        if (k == key) return static_cast<std::ptrdiff_t>(i);
     }
 }
 
@@ -176,8 +165,8 @@ void PhysicsWorld::DecideGates(float dt) {
     g.occupied.clear();
     for (std::size_t i = 0; i < g.spheres.size(); ++i) {
         const Cell c = CellOf(g.spheres[i].centre, g.cellSize);
-        Gates::Slot* slot = Find(g, KeyOf(c.x, c.y, c.z), true);
-        const auto index = static_cast<std::size_t>(slot - g.table.data());
+        const auto index = static_cast<std::size_t>(Find(g, KeyOf(c.x, c.y, c.z), true));
+        Gates::Slot* slot = &g.table[index];
         Gates::Key& run = g.keys[index];
         if (run.count == 0) {
             slot->x = c.x;
@@ -208,8 +197,9 @@ void PhysicsWorld::DecideGates(float dt) {
             for (int y = lo.y; y <= hi.y; ++y)
                 for (int z = lo.z; z <= hi.z; ++z) {
                     // Cells with no sphere need no entry.
-                    Gates::Slot* slot = Find(g, KeyOf(x, y, z), false);
-                    if (!slot) continue;
+                    const std::ptrdiff_t index = Find(g, KeyOf(x, y, z), false);
+                    if (index < 0) continue;
+                    Gates::Slot* slot = &g.table[static_cast<std::size_t>(index)];
                     g.otherLinks.push_back({static_cast<int>(k), slot->others});
                     slot->others = static_cast<int>(g.otherLinks.size()) - 1;
                 }
@@ -261,9 +251,11 @@ void PhysicsWorld::DecideGates(float dt) {
         for (int i = begin; i < end; ++i)
             for (int j = i + 1; j < end; ++j) test(i, j);
         for (const auto& step : kForward) {
-            const Gates::Key* neighbour =
-                FindRun(g, KeyOf(cell.x + step[0], cell.y + step[1], cell.z + step[2]));
-            if (!neighbour || neighbour->count == 0) continue;
+            const std::ptrdiff_t index =
+                Find(g, KeyOf(cell.x + step[0], cell.y + step[1], cell.z + step[2]), false);
+            if (index < 0) continue;
+            const Gates::Key* neighbour = &g.keys[static_cast<std::size_t>(index)];
+            if (neighbour->count == 0) continue;
             const int neighbourEnd = neighbour->start + neighbour->count;
             for (int i = begin; i < end; ++i)
                 for (int j = neighbour->start; j < neighbourEnd; ++j) test(i, j);
